@@ -1,0 +1,15 @@
+// Vitrana: the program entry.
+
+#include "runtime/exit_code.h"
+#include "toolkit/application.h"
+#include "ui/unit1.h"
+
+int main(int argc, char** argv) {
+  InitializeToolkit(argc, argv);  // ends the process when there is no display
+  RequireDerivedFormResource = true;
+  Application->SetScaled(true);
+  Application->Initialize();
+  Application->CreateForm(Form1);
+  Application->Run();
+  return ExitCode;
+}

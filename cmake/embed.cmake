@@ -1,0 +1,20 @@
+# Writes OUTPUT: a C++ source that holds each of FILES as bytes, in a table
+# looked up by the file name (without directory) through FindResource().
+# Usage: cmake -DOUTPUT=out.cpp -DFILES="a;b;c" -P embed.cmake
+set(body "// Generated at build time from resources/; do not edit.\n#include \"toolkit/resource.h\"\n\n#include <array>\n\nnamespace {\n")
+set(entries "")
+set(index 0)
+foreach(file IN LISTS FILES)
+  get_filename_component(name "${file}" NAME)
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char data${index}[] = {${bytes}0};\n")
+  string(APPEND entries "    Resource{\"${name}\", {data${index}, ${size}}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "\nconst std::array<Resource, ${index}> table{{\n${entries}}};\n}  // namespace\n\n")
+string(APPEND body "std::span<const Resource> EmbeddedResources() { return table; }\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

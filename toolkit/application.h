@@ -1,0 +1,79 @@
+#pragma once
+// The application object: its lifecycle (Initialize, CreateForm, Run,
+// Terminate) and the standard error report, the one place a failure that
+// escapes a handler reaches.
+
+#include "toolkit/component.h"
+#include "toolkit/form.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The exit statuses of the process.
+inline constexpr int kExitNormal = 0;      // the show ended by a key press
+inline constexpr int kExitFailure = 1;     // ended by a failure, or refused to run
+inline constexpr int kExitOutsideHandler = 217;  // a failure outside any handler
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  // The widget set is ready; sets the application icon from MAINICON.
+  void Initialize();
+  // Creates a form of class T: the reference is set before construction,
+  // cleared again when construction fails. A failure outside any handler is
+  // reported and ends the process with kExitOutsideHandler.
+  template <class T>
+  void CreateForm(T*& reference);
+  // Shows the main form, then runs passes of the event loop until
+  // termination is requested.
+  void Run();
+  // Records the request and returns at once.
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+
+  bool Scaled() const { return scaled_; }
+  void SetScaled(bool scaled) { scaled_ = scaled; }
+  TForm* MainForm() const { return mainForm_; }
+  // The executable's file name without directory and extension.
+  const std::string& Title() const { return title_; }
+
+  // The standard error report for a failure that escaped a handler.
+  void HandleException(std::exception_ptr failure);
+
+ private:
+  void AdoptForm(std::unique_ptr<TForm> form);
+  // Reports a failure outside any handler and ends the process.
+  [[noreturn]] void FailOutsideHandler(std::exception_ptr failure);
+
+  bool terminated_ = false;
+  bool scaled_ = false;
+  bool reporting_ = false;
+  TForm* mainForm_ = nullptr;
+  std::string title_;
+};
+
+extern TApplication* Application;
+
+// Process start: initialises GTK (which takes its own standard options, such
+// as the display, and ends the process when no display can be opened) and
+// creates Application and Screen.
+void InitializeToolkit(int& argc, char**& argv);
+// A form class of the program must find its stored description.
+extern bool RequireDerivedFormResource;
+
+template <class T>
+void TApplication::CreateForm(T*& reference) {
+  auto form = std::make_unique<T>(this);
+  reference = form.get();
+  try {
+    form->Construct();
+  } catch (...) {
+    reference = nullptr;
+    FailOutsideHandler(std::current_exception());
+  }
+  AdoptForm(std::move(form));
+}

@@ -1,0 +1,119 @@
+#pragma once
+// A window: one native borderless top-level window that paints its
+// controls in stacking order. A form class of the program publishes its
+// component fields and handler methods by name, so that loading its stored
+// description can fill the fields and bind the events.
+
+#include "toolkit/component.h"
+#include "toolkit/control.h"
+#include "toolkit/graphics.h"
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+enum class TBorderStyle { bsNone, bsSizeable };
+enum class TPosition { poDesigned, poScreenCenter };
+enum class TWindowState { wsNormal, wsFullScreen };
+
+class TForm : public TComponent {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  // The class name its stored description is found by ("TForm1").
+  virtual const char* ClassName() const = 0;
+
+  // Loads the stored description, runs OnCreate, applies the full-screen
+  // size and resolution scaling, and creates the native window. Raises when
+  // the description is missing.
+  void Construct();
+
+  // Geometry of the window in its normal state.
+  int Left() const { return bounds_.Left; }
+  int Top() const { return bounds_.Top; }
+  int Width() const { return bounds_.Width; }
+  int Height() const { return bounds_.Height; }
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);
+  void SetHeight(int height);
+  void SetClientWidth(int width) { SetWidth(width); }
+  void SetClientHeight(int height) { SetHeight(height); }
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style) { borderStyle_ = style; }
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition position) { position_ = position; }
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState state);
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor) { cursor_ = cursor; }
+  TColor Color() const { return color_; }
+  void SetColor(TColor color) { color_ = color; }
+  bool Scaled() const { return scaled_; }
+  void SetScaled(bool scaled) { scaled_ = scaled; }
+  int DesignTimePPI() const { return 96; }
+  // An icon file (ICO) given to the desktop as large and small icon.
+  void SetIcon(std::span<const unsigned char> icoBytes);
+  bool Visible() const { return visible_; }
+
+  TNotifyEvent OnCreate;
+  TKeyPressEvent OnKeyPress;
+
+  // Makes the window visible, full screen if its state says so, in front.
+  void Show();
+  // The visual controls in stacking order, lowest first.
+  const std::vector<TControl*>& Controls() const { return controls_; }
+
+  // For the description loader: the field a component of that name fills,
+  // and the handler a method name binds.
+  template <class C>
+  void PublishField(const std::string& name, C*& field) {
+    fields_[name] = [&field](TComponent* component) {
+      field = dynamic_cast<C*>(component);
+      return field != nullptr;
+    };
+  }
+  void PublishMethod(const std::string& name, TNotifyEvent method) { notifyMethods_[name] = std::move(method); }
+  void PublishMethod(const std::string& name, TKeyPressEvent method) { keyMethods_[name] = std::move(method); }
+  // False when no field of that name takes a component of that class.
+  bool BindField(const std::string& name, TComponent* component) const;
+  const TNotifyEvent* FindNotifyMethod(const std::string& name) const;
+  const TKeyPressEvent* FindKeyPressMethod(const std::string& name) const;
+
+  // Called by controls.
+  void AddControl(TControl* control);
+  void RemoveControl(TControl* control);
+  void InvalidateRect(const TRect& rect);
+  GtkWidget* Widget() const { return window_; }
+
+ private:
+  void ApplyResolutionScaling();
+  // Signal handlers; each passes the dispatch point.
+  static gboolean OnExpose(GtkWidget*, GdkEventExpose*, gpointer self);
+  static gboolean OnKey(GtkWidget*, GdkEventKey*, gpointer self);
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion*, gpointer self);
+  void PaintArea(cairo_t* cr, const GdkRectangle& area);
+  void UpdatePointerShape(int x, int y);
+
+  GtkWidget* window_ = nullptr;
+  TRect bounds_;
+  std::string caption_;
+  TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
+  TPosition position_ = TPosition::poDesigned;
+  TWindowState windowState_ = TWindowState::wsNormal;
+  TCursor cursor_ = TCursor::crDefault;
+  TColor color_ = clDefault;
+  bool scaled_ = true;
+  bool visible_ = false;
+  std::vector<TControl*> controls_;
+  std::map<std::string, std::function<bool(TComponent*)>> fields_;
+  std::map<std::string, TNotifyEvent> notifyMethods_;
+  std::map<std::string, TKeyPressEvent> keyMethods_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// An image: a picture drawn in a box by the fill rules (Stretch,
+// Proportional, Center), alpha blended over what lies beneath.
+
+#include "toolkit/control.h"
+#include "toolkit/picture.h"
+
+class TImage : public TControl {
+ public:
+  explicit TImage(TForm* form);
+
+  TPicture& Picture() { return picture_; }
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool stretch);
+  bool Proportional() const { return proportional_; }
+  void SetProportional(bool proportional);
+  bool Center() const { return center_; }
+  void SetCenter(bool center);
+
+  // The size the picture is drawn at in the present box.
+  imaging::Size DrawSize(int pictureWidth, int pictureHeight) const;
+
+  void Paint(cairo_t* cr) override;
+
+ private:
+  TPicture picture_;
+  bool stretch_ = false;
+  bool proportional_ = false;
+  bool center_ = false;
+};

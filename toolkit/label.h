@@ -1,0 +1,47 @@
+#pragma once
+// A one-line text in a box that follows the text (AutoSize), on its colour
+// or on nothing (clNone). "&" marks an accelerator: it is not drawn and the
+// next character is underlined; "&&" draws one "&". Never read as markup.
+
+#include "toolkit/control.h"
+#include "toolkit/graphics.h"
+
+#include <string>
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TForm* form);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  TFont& Font() { return font_; }
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool autoSize);
+  bool ShowAccelChar() const { return showAccelChar_; }
+  void SetShowAccelChar(bool show);
+  // True exactly when Color is clNone, unless set otherwise.
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool transparent);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool parentColor) { parentColor_ = parentColor; }
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool parentFont) { parentFont_ = parentFont; }
+
+  void Loaded() override;
+  void Paint(cairo_t* cr) override;
+
+ private:
+  // Makes the box the size of the caption in the font (1 x 1 when empty).
+  void AdjustSize();
+
+  std::string caption_;
+  TColor color_ = clNone;
+  TFont font_;
+  bool autoSize_ = true;
+  bool showAccelChar_ = true;
+  bool transparent_ = true;
+  bool parentColor_ = true;
+  bool parentFont_ = true;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// A timer on the main loop. It starts counting when loading completes; its
+// ticks come only from the event loop, and ticks missed while the loop was
+// busy are not delivered in a burst.
+
+#include "toolkit/component.h"
+
+class TTimer : public TComponent {
+ public:
+  explicit TTimer(TComponent* owner);
+  ~TTimer() override;
+
+  int Interval() const { return interval_; }
+  // The same value changes nothing; another positive value restarts the
+  // count; 0 stops; a negative value stops and raises EOutOfResources
+  // "No timers available".
+  void SetInterval(int interval);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  TNotifyEvent OnTimer;
+
+  void Loaded() override;
+
+ private:
+  void Restart();
+  void Stop();
+
+  int interval_ = 1000;
+  bool enabled_ = true;
+  unsigned sourceId_ = 0;  // the main loop's source, 0 when not counting
+};
