@@ -3,7 +3,7 @@
 // Proportional, Center), alpha blended over what lies beneath.
 
 #include "toolkit/control.h"
-#include "toolkit/picture.h"
+#include "toolkit/imaging/picture.h"
 
 class TImage : public TControl {
  public:
