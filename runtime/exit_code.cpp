@@ -1,0 +1,3 @@
+#include "runtime/exit_code.h"
+
+int ExitCode = 0;

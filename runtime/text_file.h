@@ -1,0 +1,40 @@
+#pragma once
+// A text file handle that reads first lines, byte for byte.
+
+#include <string>
+
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  friend void AssignFile(TextFile& f, const std::string& path);
+  friend void Reset(TextFile& f);
+  friend void Read(TextFile& f, std::string& line);
+  friend void CloseFile(TextFile& f);
+
+  std::string path_;
+  int fd_ = -1;
+  // Bytes read from the file but not yet handed out; the line end that
+  // stopped the last Read stays here, so a second Read yields "".
+  std::string pending_;
+  bool eof_ = false;
+};
+
+// Names the file; closes it first if it is open.
+void AssignFile(TextFile& f, const std::string& path);
+// Opens the named file for reading only (reopens it if it is open).
+void Reset(TextFile& f);
+// Every byte up to, not including, the next line feed or carriage return;
+// the rest of the file when there is none. Bytes are taken as they stand.
+void Read(TextFile& f, std::string& line);
+void CloseFile(TextFile& f);
+
+// Assign, open, read the first line and close; the file is closed on
+// failure too. Failures raise EInOutError.
+std::string ReadFirstLine(const std::string& path);
