@@ -41,5 +41,7 @@ VITRANA_EXCEPTION_KIND(EInvalidGraphic, Exception);
 VITRANA_EXCEPTION_KIND(EJPEG, Exception);
 // A window's stored description is not in the program.
 VITRANA_EXCEPTION_KIND(EResNotFound, Exception);
+// A window's stored description holds something its reader does not know.
+VITRANA_EXCEPTION_KIND(EReadError, Exception);
 
 #undef VITRANA_EXCEPTION_KIND

@@ -32,6 +32,10 @@ class TForm1 : public TForm {
 
 extern TForm1* Form1;
 
+// The clock's new top for a draw below the screen height: never in the
+// bottom 100 pixels, and 100 for a draw of 0.
+int ClockTop(std::int32_t draw, int screenHeight);
+
 // Module state, zero when the program starts.
 extern std::uint16_t COUNT;       // the number of the slide on screen
 extern bool FIRST_START;          // true until the first tick has shown slide 2
