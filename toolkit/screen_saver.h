@@ -1,0 +1,18 @@
+#pragma once
+// Keeps the X screen saver and display power saving from blanking the
+// screen while the object lives (a screen nobody touches must never go
+// dark), and gives them back when it goes.
+
+class ScreenSaverSuspension {
+ public:
+  ScreenSaverSuspension();
+  ~ScreenSaverSuspension();
+  ScreenSaverSuspension(const ScreenSaverSuspension&) = delete;
+  ScreenSaverSuspension& operator=(const ScreenSaverSuspension&) = delete;
+
+  // False when the X server has no screen-saver extension to ask.
+  bool Active() const { return active_; }
+
+ private:
+  bool active_ = false;
+};
