@@ -6,8 +6,9 @@
 // screen, not the file), and a repaint at that size never rescales it.
 
 #include "toolkit/imaging/bitmap.h"
+#include "toolkit/imaging/decoded_picture.h"
+#include "toolkit/imaging/input_file.h"
 
-#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -44,23 +45,21 @@ class TPicture {
 
  private:
   enum class Kind { None, Jpeg, Png };
-  // What identifies the file a picture came from, so a later re-render can
-  // tell that the file was replaced meanwhile.
-  struct FileStamp {
-    std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
 
   imaging::Size TargetSize(int sourceWidth, int sourceHeight) const;
-  void Replace(Kind kind, int sourceWidth, int sourceHeight, imaging::Bitmap&& rendering);
+  imaging::DecodedPicture Decode(Kind kind, imaging::InputFile& file,
+                                 const imaging::DrawSizeFunction& drawSize) const;
+  imaging::DecodedPicture Decode(Kind kind, std::span<const unsigned char> bytes,
+                                 const imaging::DrawSizeFunction& drawSize) const;
+  void Replace(Kind kind, imaging::DecodedPicture&& picture, std::string&& path,
+               imaging::FileStamp stamp, std::vector<unsigned char>&& data);
   bool RenderAgain(imaging::Size size, imaging::Bitmap& out) const;
 
   Kind kind_ = Kind::None;
   int sourceWidth_ = 0;
   int sourceHeight_ = 0;
   std::string path_;                // where a file picture came from
-  FileStamp stamp_;                 // that file, as it was when loaded
+  imaging::FileStamp stamp_;         // that file, as it was when loaded
   std::vector<unsigned char> data_;  // a stored picture's bytes
   imaging::Bitmap rendering_;
 };

@@ -1,0 +1,68 @@
+#include "toolkit/imaging/input_file.h"
+
+#include "runtime/exceptions.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace imaging {
+namespace {
+
+[[noreturn]] void RaiseOpenError(const std::string& path) {
+  throw EFOpenError("Unable to open file \"" + path + "\"");
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) RaiseOpenError(path_);
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) {
+    ::close(fd_);
+    RaiseOpenError(path_);
+  }
+  stamp_.device = status.st_dev;
+  stamp_.inode = status.st_ino;
+  stamp_.size = static_cast<std::uint64_t>(status.st_size);
+  stamp_.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
+InputFile::~InputFile() { ::close(fd_); }
+
+long InputFile::ReadNoThrow(unsigned char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got = ::read(fd_, buffer + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<long>(done);
+}
+
+std::size_t InputFile::Read(unsigned char* buffer, std::size_t size) {
+  long got = ReadNoThrow(buffer, size);
+  if (got < 0) RaiseUnreadable();
+  return static_cast<std::size_t>(got);
+}
+
+std::vector<unsigned char> InputFile::ReadAll() {
+  std::vector<unsigned char> bytes;
+  std::size_t used = 0;
+  for (;;) {
+    bytes.resize(used + 65536);
+    std::size_t got = Read(bytes.data() + used, bytes.size() - used);
+    used += got;
+    if (got == 0) break;
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+void InputFile::RaiseUnreadable() const { RaiseOpenError(path_); }
+
+}  // namespace imaging

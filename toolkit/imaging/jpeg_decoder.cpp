@@ -1,0 +1,211 @@
+#include "toolkit/imaging/jpeg_decoder.h"
+
+#include "runtime/exceptions.h"
+#include "toolkit/imaging/pixel_layout.h"
+#include "toolkit/imaging/resampler.h"
+
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE
+#include <cstring>
+#include <memory>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace imaging {
+namespace {
+
+constexpr JDIMENSION kLargestSide = 65500;
+constexpr std::size_t kInputBufferSize = 65536;
+// The decoder writes colour pictures straight in the bitmap's layout.
+constexpr J_COLOR_SPACE kBitmapColorSpace = kLittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+// The library's own error exit ends the process. Ours jumps back to the
+// guarded call, which turns the failure into an exception once no library
+// frame is left between it and the handler.
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void JumpOut(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+void IgnoreMessage(j_common_ptr, int) {}
+void IgnoreOutput(j_common_ptr) {}
+
+// A decompressor, destroyed with its owner on every path.
+class Decompressor {
+ public:
+  Decompressor() {
+    std::memset(&info_, 0, sizeof info_);
+    info_.err = jpeg_std_error(&errors_.pub);
+    errors_.pub.error_exit = JumpOut;
+    errors_.pub.emit_message = IgnoreMessage;  // warnings change nothing
+    errors_.pub.output_message = IgnoreOutput;
+  }
+  ~Decompressor() { jpeg_destroy_decompress(&info_); }
+  Decompressor(const Decompressor&) = delete;
+  Decompressor& operator=(const Decompressor&) = delete;
+
+  j_decompress_ptr Info() { return &info_; }
+
+  // Runs `step`, which calls the library; false when the library failed.
+  // The step must hold no object with a destructor, since a failure leaves
+  // its frame by a jump.
+  template <class Step>
+  bool Guarded(Step&& step) {
+    if (setjmp(errors_.jump) != 0) return false;
+    step();
+    return true;
+  }
+
+ private:
+  ErrorManager errors_;
+  jpeg_decompress_struct info_;
+};
+
+// Reads the file in chunks while decoding, so the file's size adds nothing to
+// the memory a slide needs.
+struct FileSource {
+  jpeg_source_mgr pub;
+  InputFile* file;
+  bool readFailed;
+  JOCTET buffer[kInputBufferSize];
+};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInput(j_decompress_ptr info) {
+  auto* source = reinterpret_cast<FileSource*>(info->src);
+  long got = source->file->ReadNoThrow(source->buffer, kInputBufferSize);
+  if (got < 0) {
+    source->readFailed = true;
+    ERREXIT(info, JERR_FILE_READ);
+  }
+  if (got == 0) {
+    // A premature end: an end-of-image marker lets the decoder finish the
+    // picture with what it has, as it does for any truncated stream.
+    WARNMS(info, JWRN_JPEG_EOF);
+    source->buffer[0] = 0xFF;
+    source->buffer[1] = JPEG_EOI;
+    got = 2;
+  }
+  source->pub.next_input_byte = source->buffer;
+  source->pub.bytes_in_buffer = static_cast<std::size_t>(got);
+  return TRUE;
+}
+
+void SkipInput(j_decompress_ptr info, long count) {
+  jpeg_source_mgr* source = info->src;
+  if (count <= 0) return;
+  while (static_cast<std::size_t>(count) > source->bytes_in_buffer) {
+    count -= static_cast<long>(source->bytes_in_buffer);
+    FillInput(info);
+  }
+  source->next_input_byte += count;
+  source->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+bool StartsWithImageMarker(const unsigned char* bytes, std::size_t size) {
+  return size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+}
+
+// CMYK as the decoder gives it, to opaque RGB in place. Files with an Adobe
+// marker store the inks inverted (0 is full ink), others plainly.
+void CmykToBitmapRow(std::uint8_t* row, JDIMENSION width, bool inverted) {
+  const unsigned flip = inverted ? 0 : 255;
+  for (JDIMENSION x = 0; x < width; ++x, row += kBytesPerPixel) {
+    const unsigned c = row[0] ^ flip, m = row[1] ^ flip, y = row[2] ^ flip, k = row[3] ^ flip;
+    PutPixel(row, MulDiv255(c, k), MulDiv255(m, k), MulDiv255(y, k), 255);
+  }
+}
+
+bool Unusable(const jpeg_decompress_struct& info) {
+  return info.arith_code || info.data_precision != 8 || info.image_width > kLargestSide ||
+         info.image_height > kLargestSide || info.image_width == 0 || info.image_height == 0;
+}
+
+// Header, size, then the rows into the resampler. `attach` installs the data
+// source; `source` is the file source when there is one, to tell a read
+// failure from bad data.
+template <class Attach>
+DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFunction& drawSize) {
+  Decompressor decompressor;
+  j_decompress_ptr info = decompressor.Info();
+  auto raise = [source]() {
+    if (source != nullptr && source->readFailed) source->file->RaiseUnreadable();
+    throw EJPEG("JPEG error");
+  };
+
+  if (!decompressor.Guarded([&] {
+        jpeg_create_decompress(info);
+        attach(info);
+        jpeg_read_header(info, TRUE);
+      })) {
+    raise();
+  }
+  // The library itself decodes arithmetic coding and wider samples; neither
+  // is accepted here.
+  if (Unusable(*info)) throw EJPEG("JPEG error");
+
+  const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+  const bool inverted = info->saw_Adobe_marker;
+  info->out_color_space = cmyk ? JCS_CMYK : kBitmapColorSpace;
+  info->scale_num = 1;
+  info->scale_denom = 1;
+  info->dct_method = JDCT_ISLOW;
+  info->do_fancy_upsampling = TRUE;
+  info->buffered_image = FALSE;  // a progressive picture only once complete
+
+  DecodedPicture picture;
+  picture.source = {static_cast<int>(info->image_width), static_cast<int>(info->image_height)};
+  picture.bitmap = AllocateBitmap(drawSize(picture.source.width, picture.source.height));
+  RowResampler resampler(picture.source, picture.bitmap);
+
+  if (!decompressor.Guarded([&] {
+        jpeg_start_decompress(info);
+        while (info->output_scanline < info->output_height) {
+          JSAMPROW row = resampler.NextRow();
+          if (jpeg_read_scanlines(info, &row, 1) != 1) break;
+          if (cmyk) CmykToBitmapRow(row, info->output_width, inverted);
+          resampler.RowDone();
+        }
+        jpeg_finish_decompress(info);
+      })) {
+    raise();
+  }
+  return picture;
+}
+
+}  // namespace
+
+DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize) {
+  auto source = std::make_unique<FileSource>();
+  source->file = &file;
+  source->readFailed = false;
+  const std::size_t got = file.Read(source->buffer, kInputBufferSize);
+  if (got == 0) return {};
+  if (!StartsWithImageMarker(source->buffer, got)) throw EInvalidGraphic("Wrong image format");
+
+  source->pub.init_source = InitSource;
+  source->pub.fill_input_buffer = FillInput;
+  source->pub.skip_input_data = SkipInput;
+  source->pub.resync_to_restart = jpeg_resync_to_restart;
+  source->pub.term_source = TermSource;
+  source->pub.next_input_byte = source->buffer;
+  source->pub.bytes_in_buffer = got;
+  FileSource* attached = source.get();
+  return Decode([attached](j_decompress_ptr info) { info->src = &attached->pub; }, attached, drawSize);
+}
+
+DecodedPicture DecodeJpeg(std::span<const unsigned char> data, const DrawSizeFunction& drawSize) {
+  if (data.empty()) return {};
+  if (!StartsWithImageMarker(data.data(), data.size())) throw EInvalidGraphic("Wrong image format");
+  return Decode(
+      [data](j_decompress_ptr info) { jpeg_mem_src(info, data.data(), static_cast<unsigned long>(data.size())); },
+      nullptr, drawSize);
+}
+
+}  // namespace imaging

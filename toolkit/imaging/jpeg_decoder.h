@@ -1,0 +1,23 @@
+#pragma once
+// JPEG decoding at full size and full quality, reduced to the draw size row
+// by row as the decoder gives the rows out, so a baseline picture needs
+// memory for the draw size, not for the picture.
+//
+// Raises EInvalidGraphic("Wrong image format") when the data does not begin
+// with the start-of-image marker, EJPEG("JPEG error") for data the decoder
+// cannot use (broken markers, no picture, arithmetic coding, samples other
+// than 8 bits, a side above 65500), and EFOpenError when the file cannot be
+// read. A premature end is no error: the decoder fills the rest. No bytes at
+// all give an empty picture.
+
+#include "toolkit/imaging/decoded_picture.h"
+#include "toolkit/imaging/input_file.h"
+
+#include <span>
+
+namespace imaging {
+
+DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize);
+DecodedPicture DecodeJpeg(std::span<const unsigned char> data, const DrawSizeFunction& drawSize);
+
+}  // namespace imaging

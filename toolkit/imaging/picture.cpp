@@ -1,0 +1,114 @@
+#include "toolkit/imaging/picture.h"
+
+#include "runtime/exceptions.h"
+#include "toolkit/imaging/jpeg_decoder.h"
+#include "toolkit/imaging/png_decoder.h"
+#include "toolkit/imaging/resampler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace {
+
+std::string LowerCaseEnding(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ending = path.substr(dot);
+  std::transform(ending.begin(), ending.end(), ending.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ending;
+}
+
+}  // namespace
+
+imaging::Size TPicture::TargetSize(int sourceWidth, int sourceHeight) const {
+  return DrawSize ? DrawSize(sourceWidth, sourceHeight) : imaging::Size{sourceWidth, sourceHeight};
+}
+
+imaging::DecodedPicture TPicture::Decode(Kind kind, imaging::InputFile& file,
+                                         const imaging::DrawSizeFunction& drawSize) const {
+  if (kind == Kind::Jpeg) return imaging::DecodeJpeg(file, drawSize);
+  return imaging::DecodePng(file.ReadAll(), drawSize);
+}
+
+imaging::DecodedPicture TPicture::Decode(Kind kind, std::span<const unsigned char> bytes,
+                                         const imaging::DrawSizeFunction& drawSize) const {
+  if (kind == Kind::Jpeg) return imaging::DecodeJpeg(bytes, drawSize);
+  return imaging::DecodePng(bytes, drawSize);
+}
+
+void TPicture::LoadFromFile(const std::string& path) {
+  const std::string ending = LowerCaseEnding(path);
+  Kind kind = Kind::None;
+  if (ending == ".jpg" || ending == ".jpeg") kind = Kind::Jpeg;
+  if (ending == ".png") kind = Kind::Png;
+  if (kind == Kind::None) throw EInvalidGraphic("Unknown picture file extension \"" + ending + "\"");
+
+  imaging::InputFile file(path);
+  auto drawSize = [this](int width, int height) { return TargetSize(width, height); };
+  imaging::DecodedPicture picture = Decode(kind, file, drawSize);
+  Replace(kind, std::move(picture), std::string(path), file.Stamp(), {});
+}
+
+void TPicture::LoadFromData(const std::string& className, std::span<const unsigned char> bytes) {
+  Kind kind = Kind::None;
+  if (className == "TJPEGImage") kind = Kind::Jpeg;
+  if (className == "TPortableNetworkGraphic") kind = Kind::Png;
+  if (kind == Kind::None) throw EInvalidGraphic("Unknown picture class \"" + className + "\"");
+
+  auto drawSize = [this](int width, int height) { return TargetSize(width, height); };
+  imaging::DecodedPicture picture = Decode(kind, bytes, drawSize);
+  Replace(kind, std::move(picture), {}, {}, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+}
+
+// Everything new is made before this point, so a failure anywhere earlier
+// leaves the picture as it was.
+void TPicture::Replace(Kind kind, imaging::DecodedPicture&& picture, std::string&& path,
+                       imaging::FileStamp stamp, std::vector<unsigned char>&& data) {
+  kind_ = kind;
+  sourceWidth_ = picture.source.width;
+  sourceHeight_ = picture.source.height;
+  path_.swap(path);
+  stamp_ = stamp;
+  data_.swap(data);
+  rendering_ = std::move(picture.bitmap);
+  if (OnChange) OnChange();
+}
+
+const imaging::Bitmap& TPicture::Rendering(int drawWidth, int drawHeight) {
+  static const imaging::Bitmap kNothing;
+  if (Empty() || drawWidth <= 0 || drawHeight <= 0) return kNothing;
+  if (rendering_.width == drawWidth && rendering_.height == drawHeight) return rendering_;
+
+  const imaging::Size size{drawWidth, drawHeight};
+  imaging::Bitmap fresh;
+  if (!RenderAgain(size, fresh)) fresh = imaging::Resample(rendering_, size);
+  rendering_ = std::move(fresh);
+  return rendering_;
+}
+
+// Only the rendering at one size is kept, so another size is made from the
+// source again: a file picture is decoded from its file anew (the load kept
+// none of it), stored data is decoded from the kept bytes. When the file is
+// gone or was replaced since the load, false: the caller scales the kept
+// rendering instead, so the picture shown never changes without a load.
+bool TPicture::RenderAgain(imaging::Size size, imaging::Bitmap& out) const {
+  auto fixedSize = [size](int, int) { return size; };
+  try {
+    imaging::DecodedPicture picture;
+    if (!path_.empty()) {
+      imaging::InputFile file(path_);
+      if (!(file.Stamp() == stamp_)) return false;
+      picture = Decode(kind_, file, fixedSize);
+    } else {
+      picture = Decode(kind_, data_, fixedSize);
+    }
+    if (picture.source != imaging::Size{sourceWidth_, sourceHeight_}) return false;
+    out = std::move(picture.bitmap);
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// PNG decoding of any colour type and depth to premultiplied ARGB, resampled
+// to the draw size. Used for the small pictures stored in descriptions, so the
+// whole picture is decoded at once.
+//
+// Raises EInvalidGraphic("Wrong image format") when the data is not PNG and
+// EInvalidGraphic("PNG error: ...") with the library's reason when it cannot
+// be decoded. No bytes at all give an empty picture.
+
+#include "toolkit/imaging/decoded_picture.h"
+
+#include <span>
+
+namespace imaging {
+
+DecodedPicture DecodePng(std::span<const unsigned char> data, const DrawSizeFunction& drawSize);
+
+}  // namespace imaging

@@ -1,0 +1,192 @@
+#include "toolkit/imaging/resampler.h"
+
+#include "toolkit/imaging/pixel_layout.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace imaging {
+namespace {
+
+// Fixed-point stages: a sum of bytes times weights (kOne) is reduced by
+// kColumnShift to 8.8 bits, then weighted again and reduced to a byte; both
+// stay within 32 bits.
+constexpr int kColumnShift = FilterTaps::kShift - 8;
+constexpr int kRowShift = FilterTaps::kShift + 8;
+
+void AddTap(FilterTaps& taps, std::int64_t weight) {
+  taps.weights.push_back(static_cast<std::uint16_t>(weight));
+}
+
+// Rounding each weight can leave the sum a little off kOne; the largest
+// weight takes the difference, so flat areas keep their exact value.
+void Normalise(FilterTaps& taps, int from) {
+  auto begin = taps.weights.begin() + from;
+  int sum = 0;
+  for (auto it = begin; it != taps.weights.end(); ++it) sum += *it;
+  auto largest = std::max_element(begin, taps.weights.end());
+  *largest = static_cast<std::uint16_t>(*largest + FilterTaps::kOne - sum);
+}
+
+// Each target pixel averages the source area it covers: in units of
+// 1/target of a source pixel, target pixel d spans [d*S, (d+1)*S) and source
+// pixel s spans [s*D, (s+1)*D).
+void AreaTaps(FilterTaps& taps, std::int64_t source, std::int64_t target) {
+  for (std::int64_t d = 0; d < target; ++d) {
+    std::int64_t low = d * source, high = (d + 1) * source;
+    std::int64_t first = low / target, last = (high - 1) / target;
+    int from = static_cast<int>(taps.weights.size());
+    taps.first.push_back(static_cast<int>(first));
+    taps.offset.push_back(from);
+    for (std::int64_t s = first; s <= last; ++s) {
+      std::int64_t overlap = std::min(high, (s + 1) * target) - std::max(low, s * target);
+      AddTap(taps, (overlap * FilterTaps::kOne + source / 2) / source);
+    }
+    Normalise(taps, from);
+  }
+}
+
+// Each target pixel's centre, mapped into the source, interpolated between
+// its two nearest source pixels; clamped at the edges.
+void BilinearTaps(FilterTaps& taps, std::int64_t source, std::int64_t target) {
+  const std::int64_t denominator = 2 * target;
+  for (std::int64_t d = 0; d < target; ++d) {
+    std::int64_t numerator = (2 * d + 1) * source - target;
+    taps.offset.push_back(static_cast<int>(taps.weights.size()));
+    std::int64_t left = numerator <= 0 ? 0 : numerator / denominator;
+    std::int64_t fraction = numerator <= 0 ? 0 : numerator % denominator;
+    std::int64_t right = (fraction * FilterTaps::kOne + target) / denominator;
+    if (left >= source - 1) {
+      left = source - 1;
+      right = 0;
+    }
+    if (right == FilterTaps::kOne) {
+      ++left;
+      right = 0;
+    }
+    taps.first.push_back(static_cast<int>(left));
+    AddTap(taps, FilterTaps::kOne - right);
+    if (right != 0) AddTap(taps, right);
+  }
+}
+
+// The most target rows whose taps include one same source row.
+int MostOpenRows(const FilterTaps& rows, int sourceLength) {
+  int targets = static_cast<int>(rows.first.size());
+  int most = 1, opened = 0, closed = 0;
+  for (int y = 0; y < sourceLength; ++y) {
+    while (opened < targets && rows.first[opened] <= y) ++opened;
+    while (closed < targets && rows.Last(closed) < y) ++closed;
+    most = std::max(most, opened - closed);
+  }
+  return most;
+}
+
+}  // namespace
+
+FilterTaps FilterTaps::Make(int sourceLength, int targetLength) {
+  FilterTaps taps;
+  taps.first.reserve(targetLength);
+  taps.offset.reserve(targetLength + 1);
+  if (targetLength <= sourceLength) {
+    AreaTaps(taps, sourceLength, targetLength);
+  } else {
+    BilinearTaps(taps, sourceLength, targetLength);
+  }
+  taps.offset.push_back(static_cast<int>(taps.weights.size()));
+  return taps;
+}
+
+RowResampler::RowResampler(Size source, Bitmap& target)
+    : source_(source), target_(target), direct_(source == Size{target.width, target.height}) {
+  if (direct_) return;
+  columns_ = FilterTaps::Make(source.width, target.width);
+  rows_ = FilterTaps::Make(source.height, target.height);
+  slots_ = MostOpenRows(rows_, source.height);
+  const std::size_t rowBytes = static_cast<std::size_t>(source.width) * kBytesPerPixel;
+  scratch_.resize(rowBytes);
+  sums_.resize(rowBytes * static_cast<std::size_t>(slots_));
+  column_.resize(rowBytes);
+}
+
+std::uint8_t* RowResampler::NextRow() {
+  if (direct_) {
+    std::uint32_t* row = target_.pixels.data() + static_cast<std::size_t>(sourceRow_) * target_.width;
+    return reinterpret_cast<std::uint8_t*>(row);
+  }
+  return scratch_.data();
+}
+
+void RowResampler::RowDone() {
+  if (sourceRow_ >= source_.height) return;  // rows past the end change nothing
+  if (!direct_) Accumulate(scratch_.data());
+  ++sourceRow_;
+}
+
+void RowResampler::Accumulate(const std::uint8_t* row) {
+  const int y = sourceRow_;
+  const std::size_t length = static_cast<std::size_t>(source_.width) * kBytesPerPixel;
+  const int targets = target_.height;
+  for (int i = firstOpenRow_; i < targets && rows_.first[i] <= y; ++i) {
+    const std::uint32_t weight = rows_.weights[rows_.offset[i] + (y - rows_.first[i])];
+    std::uint32_t* __restrict sums = sums_.data() + static_cast<std::size_t>(i % slots_) * length;
+    if (y == rows_.first[i]) {
+      for (std::size_t k = 0; k < length; ++k) sums[k] = row[k] * weight;
+    } else {
+      for (std::size_t k = 0; k < length; ++k) sums[k] += row[k] * weight;
+    }
+  }
+  while (firstOpenRow_ < targets && rows_.Last(firstOpenRow_) == y) {
+    FinishTargetRow(firstOpenRow_++);
+  }
+}
+
+void RowResampler::FinishTargetRow(int target) {
+  const std::size_t length = static_cast<std::size_t>(source_.width) * kBytesPerPixel;
+  const std::uint32_t* __restrict sums = sums_.data() + static_cast<std::size_t>(target % slots_) * length;
+  std::uint16_t* __restrict column = column_.data();
+  for (std::size_t k = 0; k < length; ++k) {
+    column[k] = static_cast<std::uint16_t>((sums[k] + (1u << (kColumnShift - 1))) >> kColumnShift);
+  }
+
+  auto* out = reinterpret_cast<std::uint8_t*>(target_.pixels.data() +
+                                              static_cast<std::size_t>(target) * target_.width);
+  const int* first = columns_.first.data();
+  const int* offset = columns_.offset.data();
+  const std::uint16_t* weights = columns_.weights.data();
+  for (int x = 0; x < target_.width; ++x) {
+    const std::uint16_t* p = column + static_cast<std::size_t>(first[x]) * kBytesPerPixel;
+    std::uint32_t s0 = 1u << (kRowShift - 1), s1 = s0, s2 = s0, s3 = s0;
+    for (int t = offset[x]; t < offset[x + 1]; ++t, p += kBytesPerPixel) {
+      const std::uint32_t w = weights[t];
+      s0 += p[0] * w;
+      s1 += p[1] * w;
+      s2 += p[2] * w;
+      s3 += p[3] * w;
+    }
+    out[0] = static_cast<std::uint8_t>(s0 >> kRowShift);
+    out[1] = static_cast<std::uint8_t>(s1 >> kRowShift);
+    out[2] = static_cast<std::uint8_t>(s2 >> kRowShift);
+    out[3] = static_cast<std::uint8_t>(s3 >> kRowShift);
+    out += kBytesPerPixel;
+  }
+}
+
+Bitmap Resample(const Bitmap& source, Size size) {
+  Bitmap target;
+  if (source.Empty() || size.width <= 0 || size.height <= 0) return target;
+  target.width = size.width;
+  target.height = size.height;
+  target.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+  RowResampler resampler({source.width, source.height}, target);
+  const std::size_t rowBytes = static_cast<std::size_t>(source.width) * kBytesPerPixel;
+  for (int y = 0; y < source.height; ++y) {
+    std::memcpy(resampler.NextRow(), source.pixels.data() + static_cast<std::size_t>(y) * source.width,
+                rowBytes);
+    resampler.RowDone();
+  }
+  return target;
+}
+
+}  // namespace imaging
