@@ -8,8 +8,10 @@ namespace {
 
 constexpr std::size_t kMaxLength = 255;
 
+// A message is a C string, so the text is quoted up to a zero byte, where
+// the number ends anyway; the quote and the rest of the message stay whole.
 [[noreturn]] void Invalid(const std::string& text) {
-  throw EConvertError("\"" + text + "\" is an invalid integer");
+  throw EConvertError("\"" + text.substr(0, text.find('\0')) + "\" is an invalid integer");
 }
 
 // The value of c as a digit of the base, or -1.
