@@ -37,8 +37,14 @@ class TComponent : public TObject {
   // Called once every stored property has been assigned.
   virtual void Loaded() { loading_ = false; }
 
+ protected:
+  // Frees the owned components, the last created first. A class whose
+  // components call back into it runs this first in its own destructor.
+  void DestroyComponents();
+
  private:
   void Insert(TComponent* component);
+  void Release(TComponent* component);
 
   std::string name_;
   TComponent* owner_;

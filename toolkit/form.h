@@ -7,10 +7,12 @@
 #include "toolkit/component.h"
 #include "toolkit/control.h"
 #include "toolkit/graphics.h"
+#include "toolkit/gtk_handles.h"
 
 #include <gtk/gtk.h>
 
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,15 +49,15 @@ class TForm : public TComponent {
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   TBorderStyle BorderStyle() const { return borderStyle_; }
-  void SetBorderStyle(TBorderStyle style) { borderStyle_ = style; }
+  void SetBorderStyle(TBorderStyle style);
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
   TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState state);
   TCursor Cursor() const { return cursor_; }
-  void SetCursor(TCursor cursor) { cursor_ = cursor; }
+  void SetCursor(TCursor cursor);
   TColor Color() const { return color_; }
-  void SetColor(TColor color) { color_ = color; }
+  void SetColor(TColor color);
   bool Scaled() const { return scaled_; }
   void SetScaled(bool scaled) { scaled_ = scaled; }
   int DesignTimePPI() const { return 96; }
@@ -95,6 +97,9 @@ class TForm : public TComponent {
 
  private:
   void ApplyResolutionScaling();
+  // Gives the native window the position and size of the present state.
+  void ApplyGeometry();
+  void ApplyPointerShape(TCursor shape);
   // Signal handlers; each passes the dispatch point.
   static gboolean OnExpose(GtkWidget*, GdkEventExpose*, gpointer self);
   static gboolean OnKey(GtkWidget*, GdkEventKey*, gpointer self);
@@ -116,4 +121,7 @@ class TForm : public TComponent {
   std::map<std::string, std::function<bool(TComponent*)>> fields_;
   std::map<std::string, TNotifyEvent> notifyMethods_;
   std::map<std::string, TKeyPressEvent> keyMethods_;
+  std::optional<TCursor> shownCursor_;  // the pointer shape last given to the window
+  GdkCursorPtr blankCursor_;
+  GdkCursorPtr arrowCursor_;
 };

@@ -5,6 +5,7 @@
 
 #include "toolkit/control.h"
 #include "toolkit/graphics.h"
+#include "toolkit/gtk_handles.h"
 
 #include <string>
 
@@ -33,8 +34,12 @@ class TLabel : public TControl {
   void Paint(cairo_t* cr) override;
 
  private:
+  // The caption or the font changed: drop the layout, resize, repaint.
+  void TextChanged();
   // Makes the box the size of the caption in the font (1 x 1 when empty).
   void AdjustSize();
+  // The caption laid out in the font, made when first needed.
+  PangoLayout* Layout();
 
   std::string caption_;
   TColor color_ = clNone;
@@ -44,4 +49,5 @@ class TLabel : public TControl {
   bool transparent_ = true;
   bool parentColor_ = true;
   bool parentFont_ = true;
+  GObjectPtr<PangoLayout> layout_;
 };

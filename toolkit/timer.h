@@ -5,6 +5,10 @@
 
 #include "toolkit/component.h"
 
+#include <glib.h>
+
+#include <cstdint>
+
 class TTimer : public TComponent {
  public:
   explicit TTimer(TComponent* owner);
@@ -23,10 +27,15 @@ class TTimer : public TComponent {
   void Loaded() override;
 
  private:
+  // The main loop's source, ready at the timer's next due time.
+  struct Source;
+  static gboolean DispatchTick(GSource* source, GSourceFunc, gpointer);
   void Restart();
   void Stop();
+  void Tick();
 
   int interval_ = 1000;
   bool enabled_ = true;
-  unsigned sourceId_ = 0;  // the main loop's source, 0 when not counting
+  Source* source_ = nullptr;  // null when not counting
+  std::int64_t due_ = 0;      // monotonic microseconds of the next tick
 };

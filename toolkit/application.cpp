@@ -1,0 +1,132 @@
+#include "toolkit/application.h"
+
+#include "toolkit/error_report.h"
+#include "toolkit/icon.h"
+#include "toolkit/modal_box.h"
+#include "toolkit/resource.h"
+#include "toolkit/screen.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+TApplication* Application = nullptr;
+bool RequireDerivedFormResource = false;
+
+namespace {
+
+constexpr int kAbortResponse = 1;
+
+// The executable's file name without directory and extension.
+std::string ProgramTitle() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || path.empty()) {
+    const gchar* name = g_get_prgname();
+    path = name ? name : "";
+  }
+  return path.stem().string();
+}
+
+// Process exit: the windows go first (their timers stop with them), then
+// the application; then the process ends with its status.
+void ReleaseApplication() {
+  delete Application;
+  Application = nullptr;
+  delete Screen;
+  Screen = nullptr;
+}
+
+[[noreturn]] void EndProcess(int status) {
+  std::fflush(stdout);
+  std::exit(status);
+}
+
+}  // namespace
+
+void InitializeToolkit(int& argc, char**& argv) {
+  gtk_init(&argc, &argv);
+  Application = new TApplication();
+  Screen = new TScreen();
+  std::atexit(ReleaseApplication);
+}
+
+TApplication::TApplication() : TComponent(nullptr), title_(ProgramTitle()) {}
+
+TApplication::~TApplication() { DestroyComponents(); }
+
+void TApplication::Initialize() {
+  const Resource* icon = FindResource("mainicon.ico");
+  if (!icon) return;  // a build without resources
+  try {
+    std::vector<GObjectPtr<GdkPixbuf>> images = DecodeIcon(icon->bytes);
+    GList* list = nullptr;
+    for (const auto& image : images) list = g_list_append(list, image.get());
+    gtk_window_set_default_icon_list(list);  // takes its own references
+    g_list_free(list);
+  } catch (...) {
+    FailOutsideHandler(std::current_exception());
+  }
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+  // The form was listed among the application's components when it was
+  // created with the application as owner.
+  TForm* adopted = form.release();
+  if (!mainForm_) mainForm_ = adopted;
+}
+
+void TApplication::Run() {
+  if (mainForm_) {
+    try {
+      mainForm_->Show();
+    } catch (...) {
+      FailOutsideHandler(std::current_exception());
+    }
+  }
+  // A pass handles what is pending without waiting, then waits for and
+  // handles the next event unless termination was requested meanwhile.
+  do {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    if (!terminated_) gtk_main_iteration_do(TRUE);
+  } while (!terminated_);
+}
+
+namespace {
+
+// Shows the error box; true when the user chose Abort.
+bool ErrorBoxAborts(const std::string& title, const std::string& message) {
+  const int response =
+      RunMessageBox(GTK_MESSAGE_ERROR, title, ErrorBoxText(message),
+                    {{GTK_STOCK_OK, GTK_RESPONSE_OK}, {"Abort", kAbortResponse}}, GTK_RESPONSE_OK);
+  return response == kAbortResponse;
+}
+
+}  // namespace
+
+void TApplication::HandleException(std::exception_ptr failure) {
+  // A failure while a report is open ends the process, without a second box.
+  if (reporting_) EndProcess(kExitFailure);
+  const FailureDescription description = DescribeFailure(failure);
+  if (terminated_) {
+    std::fputs(TerminatedReportText(description).c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return;
+  }
+  reporting_ = true;
+  const bool abort = ErrorBoxAborts(title_, WithFinalPeriod(description.message));
+  reporting_ = false;
+  if (abort) EndProcess(kExitFailure);
+}
+
+void TApplication::FailOutsideHandler(std::exception_ptr failure) {
+  if (reporting_) EndProcess(kExitFailure);
+  const FailureDescription description = DescribeFailure(failure);
+  reporting_ = true;
+  const bool abort = ErrorBoxAborts(title_, WithFinalPeriod(description.message));
+  EndProcess(abort ? kExitFailure : kExitOutsideHandler);
+}

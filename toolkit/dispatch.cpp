@@ -1,0 +1,22 @@
+#include "toolkit/dispatch.h"
+
+#include "toolkit/application.h"
+#include "toolkit/error_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void ReportFailure(std::exception_ptr failure) noexcept {
+  try {
+    if (Application) {
+      Application->HandleException(failure);
+      return;
+    }
+  } catch (...) {
+    failure = std::current_exception();  // the report itself failed
+  }
+  // No report can be shown: say what happened and end as a failure.
+  const FailureDescription description = DescribeFailure(failure);
+  std::fprintf(stderr, "%s: %s\n", description.kind.c_str(), description.message.c_str());
+  std::exit(kExitFailure);
+}

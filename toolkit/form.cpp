@@ -1,0 +1,273 @@
+#include "toolkit/form.h"
+
+#include "runtime/exceptions.h"
+#include "toolkit/application.h"
+#include "toolkit/color.h"
+#include "toolkit/dispatch.h"
+#include "toolkit/form_description.h"
+#include "toolkit/gtk_handles.h"
+#include "toolkit/icon.h"
+#include "toolkit/key_filter.h"
+#include "toolkit/label.h"
+#include "toolkit/resource.h"
+#include "toolkit/screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+GdkRectangle FirstMonitor() {
+  GdkRectangle geometry{};
+  gdk_screen_get_monitor_geometry(gdk_screen_get_default(), 0, &geometry);
+  return geometry;
+}
+
+// height * ppi / 96 with halves rounded away from zero.
+int ScaleToResolution(int pixels, int pixelsPerInch, int designPixelsPerInch) {
+  const long long product = static_cast<long long>(pixels) * pixelsPerInch;
+  const long long magnitude = (std::llabs(product) * 2 + designPixelsPerInch) / (2LL * designPixelsPerInch);
+  return static_cast<int>(product < 0 ? -magnitude : magnitude);
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TComponent(owner) {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  // The form paints everything itself, into GTK's off-screen buffer.
+  gtk_widget_set_app_paintable(window_, TRUE);
+  gtk_widget_set_double_buffered(window_, TRUE);
+  gtk_widget_add_events(window_, GDK_POINTER_MOTION_MASK | GDK_KEY_PRESS_MASK | GDK_EXPOSURE_MASK);
+  g_signal_connect(window_, "expose-event", G_CALLBACK(&TForm::OnExpose), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(&TForm::OnKey), this);
+  g_signal_connect(window_, "motion-notify-event", G_CALLBACK(&TForm::OnMotion), this);
+  // The window lives as long as the form: a close request from the window
+  // manager does not destroy it under the form's feet.
+  g_signal_connect(window_, "delete-event", G_CALLBACK(gtk_true), nullptr);
+}
+
+TForm::~TForm() {
+  // Controls tell the form when they go, so they go while it still stands.
+  DestroyComponents();
+  gtk_widget_destroy(window_);
+}
+
+void TForm::Construct() {
+  const std::string resourceName = std::string(ClassName()) + ".form";
+  const Resource* description = FindResource(resourceName);
+  if (description) {
+    LoadFormDescription(*this, std::string_view(reinterpret_cast<const char*>(description->bytes.data()),
+                                                description->bytes.size()));
+  } else if (RequireDerivedFormResource) {
+    throw EResNotFound(std::string("Form resource ") + ClassName() +
+                       " not found. For resourceless forms CreateNew constructor must be used. "
+                       "See the global variable RequireDerivedFormResource.");
+  }
+  const TWindowState stateBefore = windowState_;
+  Dispatch([this] {
+    if (OnCreate) OnCreate(this);
+  });
+  if (stateBefore != windowState_ && windowState_ == TWindowState::wsFullScreen) {
+    bounds_.Width = Screen->Width();
+    bounds_.Height = Screen->Height();
+  }
+  ApplyResolutionScaling();
+  gtk_widget_realize(window_);
+  ApplyPointerShape(cursor_);
+}
+
+void TForm::ApplyResolutionScaling() {
+  if (!Application || !Application->Scaled() || !scaled_) return;
+  const int pixelsPerInch = Screen->PixelsPerInch();
+  if (pixelsPerInch == DesignTimePPI()) return;
+  for (TControl* control : controls_) {
+    if (auto* label = dynamic_cast<TLabel*>(control)) {
+      TFont& font = label->Font();
+      font.SetHeight(-ScaleToResolution(font.PixelHeight(), pixelsPerInch, DesignTimePPI()));
+    }
+  }
+}
+
+void TForm::SetLeft(int left) {
+  bounds_.Left = left;
+  ApplyGeometry();
+}
+
+void TForm::SetTop(int top) {
+  bounds_.Top = top;
+  ApplyGeometry();
+}
+
+void TForm::SetWidth(int width) {
+  bounds_.Width = width;
+  ApplyGeometry();
+}
+
+void TForm::SetHeight(int height) {
+  bounds_.Height = height;
+  ApplyGeometry();
+}
+
+void TForm::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  gtk_window_set_title(GTK_WINDOW(window_), caption_.c_str());
+}
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+  borderStyle_ = style;
+  gtk_window_set_decorated(GTK_WINDOW(window_), style != TBorderStyle::bsNone);
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  if (state == windowState_) return;
+  windowState_ = state;
+  if (!visible_) return;  // takes effect when the window is shown
+  if (windowState_ == TWindowState::wsFullScreen) {
+    gtk_window_fullscreen(GTK_WINDOW(window_));
+  } else {
+    gtk_window_unfullscreen(GTK_WINDOW(window_));
+  }
+  ApplyGeometry();
+}
+
+void TForm::SetCursor(TCursor cursor) {
+  cursor_ = cursor;
+  if (!shownCursor_) ApplyPointerShape(cursor_);
+}
+
+void TForm::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  InvalidateRect({0, 0, bounds_.Width, bounds_.Height});
+}
+
+void TForm::SetIcon(std::span<const unsigned char> icoBytes) {
+  std::vector<GObjectPtr<GdkPixbuf>> images = DecodeIcon(icoBytes);
+  GList* list = nullptr;
+  for (const auto& image : images) list = g_list_append(list, image.get());
+  gtk_window_set_icon_list(GTK_WINDOW(window_), list);  // takes its own references
+  g_list_free(list);
+}
+
+void TForm::Show() {
+  ApplyGeometry();
+  if (windowState_ == TWindowState::wsFullScreen) gtk_window_fullscreen(GTK_WINDOW(window_));
+  visible_ = true;
+  gtk_widget_show(window_);
+  gtk_window_present(GTK_WINDOW(window_));
+}
+
+void TForm::ApplyGeometry() {
+  GtkWindow* window = GTK_WINDOW(window_);
+  if (windowState_ == TWindowState::wsFullScreen) {
+    // Window managers honour the full-screen state; without one, the window
+    // covers the first monitor by its own position and size.
+    const GdkRectangle monitor = FirstMonitor();
+    gtk_window_move(window, monitor.x, monitor.y);
+    gtk_window_set_default_size(window, monitor.width, monitor.height);
+    gtk_window_resize(window, monitor.width, monitor.height);
+    return;
+  }
+  int left = bounds_.Left;
+  int top = bounds_.Top;
+  if (position_ == TPosition::poScreenCenter) {
+    left = (Screen->Width() - bounds_.Width) / 2;
+    top = (Screen->Height() - bounds_.Height) / 2;
+  }
+  gtk_window_move(window, left, top);
+  const int width = std::max(bounds_.Width, 1);
+  const int height = std::max(bounds_.Height, 1);
+  gtk_window_set_default_size(window, width, height);
+  gtk_window_resize(window, width, height);
+}
+
+bool TForm::BindField(const std::string& name, TComponent* component) const {
+  auto it = fields_.find(name);
+  return it != fields_.end() && it->second(component);
+}
+
+const TNotifyEvent* TForm::FindNotifyMethod(const std::string& name) const {
+  auto it = notifyMethods_.find(name);
+  return it == notifyMethods_.end() ? nullptr : &it->second;
+}
+
+const TKeyPressEvent* TForm::FindKeyPressMethod(const std::string& name) const {
+  auto it = keyMethods_.find(name);
+  return it == keyMethods_.end() ? nullptr : &it->second;
+}
+
+void TForm::AddControl(TControl* control) { controls_.push_back(control); }
+
+void TForm::RemoveControl(TControl* control) { std::erase(controls_, control); }
+
+void TForm::InvalidateRect(const TRect& rect) {
+  if (!gtk_widget_get_realized(window_) || rect.Width <= 0 || rect.Height <= 0) return;
+  GdkRectangle area{rect.Left, rect.Top, rect.Width, rect.Height};
+  gdk_window_invalidate_rect(gtk_widget_get_window(window_), &area, FALSE);
+}
+
+gboolean TForm::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer self) {
+  Dispatch([&] {
+    CairoPtr cr(gdk_cairo_create(gtk_widget_get_window(widget)));
+    gdk_cairo_region(cr.get(), event->region);
+    cairo_clip(cr.get());
+    static_cast<TForm*>(self)->PaintArea(cr.get(), event->area);
+  });
+  return TRUE;
+}
+
+void TForm::PaintArea(cairo_t* cr, const GdkRectangle& area) {
+  SetSourceColor(cr, color_, window_, DefaultColorRole::Background);
+  cairo_paint(cr);
+  for (TControl* control : controls_) {
+    const TRect& box = control->BoundsRect();
+    GdkRectangle boxArea{box.Left, box.Top, box.Width, box.Height};
+    if (!control->Visible() || !gdk_rectangle_intersect(&area, &boxArea, nullptr)) continue;
+    CairoSaved saved(cr);
+    cairo_translate(cr, box.Left, box.Top);
+    cairo_rectangle(cr, 0, 0, box.Width, box.Height);
+    cairo_clip(cr);
+    control->Paint(cr);
+  }
+}
+
+gboolean TForm::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+  const std::optional<char> typed = TypedCharacter(event->keyval, event->state);
+  if (!typed) return FALSE;
+  auto* form = static_cast<TForm*>(self);
+  Dispatch([&] {
+    char key = *typed;
+    if (form->OnKeyPress) form->OnKeyPress(form, key);
+  });
+  return TRUE;
+}
+
+gboolean TForm::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  auto* form = static_cast<TForm*>(self);
+  Dispatch([&] { form->UpdatePointerShape(static_cast<int>(event->x), static_cast<int>(event->y)); });
+  return FALSE;
+}
+
+void TForm::UpdatePointerShape(int x, int y) {
+  TCursor shape = cursor_;
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    if ((*it)->Visible() && (*it)->BoundsRect().Contains(x, y)) {
+      shape = (*it)->Cursor();
+      break;
+    }
+  }
+  ApplyPointerShape(shape);
+}
+
+void TForm::ApplyPointerShape(TCursor shape) {
+  GdkWindow* window = gtk_widget_get_window(window_);
+  if (!window) return;  // set when the native window is created
+  if (shownCursor_ && *shownCursor_ == shape) return;
+  GdkCursorPtr& cursor = shape == TCursor::crNone ? blankCursor_ : arrowCursor_;
+  if (!cursor) {
+    cursor.reset(gdk_cursor_new_for_display(gdk_drawable_get_display(window),
+                                            shape == TCursor::crNone ? GDK_BLANK_CURSOR : GDK_LEFT_PTR));
+  }
+  gdk_window_set_cursor(window, cursor.get());
+  shownCursor_ = shape;
+}

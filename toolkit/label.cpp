@@ -1,0 +1,80 @@
+#include "toolkit/label.h"
+
+#include "toolkit/color.h"
+#include "toolkit/form.h"
+#include "toolkit/text_layout.h"
+
+#include <pango/pangocairo.h>
+
+TLabel::TLabel(TForm* form) : TControl(form) {
+  font_.OnChange = [this] { TextChanged(); };
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  TextChanged();
+}
+
+void TLabel::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  transparent_ = color_ == clNone;
+  Invalidate();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+  if (autoSize == autoSize_) return;
+  autoSize_ = autoSize;
+  TextChanged();
+}
+
+void TLabel::SetShowAccelChar(bool show) {
+  if (show == showAccelChar_) return;
+  showAccelChar_ = show;
+  TextChanged();
+}
+
+void TLabel::SetTransparent(bool transparent) {
+  if (transparent == transparent_) return;
+  transparent_ = transparent;
+  Invalidate();
+}
+
+void TLabel::Loaded() {
+  TControl::Loaded();
+  TextChanged();
+}
+
+void TLabel::TextChanged() {
+  layout_.reset();
+  if (Loading()) return;  // measured once loading is complete
+  AdjustSize();
+  Invalidate();
+}
+
+PangoLayout* TLabel::Layout() {
+  if (!layout_) layout_ = CreateTextLayout(caption_, font_, showAccelChar_);
+  return layout_.get();
+}
+
+void TLabel::AdjustSize() {
+  if (!autoSize_) return;
+  if (caption_.empty()) {
+    SetBounds({Left(), Top(), 1, 1});
+    return;
+  }
+  const TextExtent extent = MeasureTextLayout(Layout());
+  SetBounds({Left(), Top(), extent.width, extent.height});
+}
+
+void TLabel::Paint(cairo_t* cr) {
+  if (color_ != clNone && !transparent_) {
+    SetSourceColor(cr, color_, Form()->Widget(), DefaultColorRole::Background);
+    cairo_paint(cr);
+  }
+  if (caption_.empty()) return;
+  SetSourceColor(cr, font_.Color(), Form()->Widget(), DefaultColorRole::Text);
+  cairo_move_to(cr, 0, 0);
+  pango_cairo_show_layout(cr, Layout());
+}

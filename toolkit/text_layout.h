@@ -1,0 +1,20 @@
+#pragma once
+// Laying out a label's text: one Pango context for measuring and drawing,
+// so a label's box always matches what is drawn in it.
+
+#include "toolkit/graphics.h"
+#include "toolkit/gtk_handles.h"
+
+#include <string>
+
+// A layout of the caption in the font; "&" markers are read when
+// showAccelChar is on. The text is never read as markup.
+GObjectPtr<PangoLayout> CreateTextLayout(const std::string& caption, const TFont& font, bool showAccelChar);
+
+// The logical size of a layout in whole pixels: the width of the whole text,
+// blanks at either end included, and the line height.
+struct TextExtent {
+  int width = 0;
+  int height = 0;
+};
+TextExtent MeasureTextLayout(PangoLayout* layout);

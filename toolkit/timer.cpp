@@ -1,0 +1,75 @@
+#include "toolkit/timer.h"
+
+#include "runtime/exceptions.h"
+#include "toolkit/dispatch.h"
+#include "toolkit/tick_schedule.h"
+
+#include <glib.h>
+
+struct TTimer::Source {
+  GSource base;
+  TTimer* timer;
+};
+
+gboolean TTimer::DispatchTick(GSource* source, GSourceFunc, gpointer) {
+  reinterpret_cast<Source*>(source)->timer->Tick();
+  return G_SOURCE_CONTINUE;
+}
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {
+  // A timer read from a description starts when loading is complete.
+  if (!owner || !owner->Loading()) Restart();
+}
+
+TTimer::~TTimer() { Stop(); }
+
+void TTimer::SetInterval(int interval) {
+  if (interval == interval_) return;
+  interval_ = interval;
+  if (interval_ < 0) {
+    Stop();
+    throw EOutOfResources("No timers available");
+  }
+  Restart();
+}
+
+void TTimer::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  Restart();
+}
+
+void TTimer::Loaded() {
+  TComponent::Loaded();
+  Restart();
+}
+
+void TTimer::Restart() {
+  Stop();
+  if (!enabled_ || interval_ <= 0 || Loading()) return;
+  // Ready time only: no prepare or check step is needed.
+  static GSourceFuncs funcs = {nullptr, nullptr, &TTimer::DispatchTick, nullptr, nullptr, nullptr};
+  source_ = reinterpret_cast<Source*>(g_source_new(&funcs, sizeof(Source)));
+  source_->timer = this;
+  due_ = g_get_monotonic_time() + static_cast<gint64>(interval_) * 1000;
+  g_source_set_ready_time(&source_->base, due_);
+  g_source_attach(&source_->base, nullptr);
+}
+
+void TTimer::Stop() {
+  if (!source_) return;
+  g_source_destroy(&source_->base);
+  g_source_unref(&source_->base);
+  source_ = nullptr;
+}
+
+void TTimer::Tick() {
+  Source* ticking = source_;
+  Dispatch([this] {
+    if (OnTimer) OnTimer(this);
+  });
+  // The handler may have stopped or restarted the timer: then that stands.
+  if (source_ != ticking || !source_) return;
+  due_ = NextDueTime(due_, static_cast<std::int64_t>(interval_) * 1000, g_get_monotonic_time());
+  g_source_set_ready_time(&source_->base, due_);
+}
