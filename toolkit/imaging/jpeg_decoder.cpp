@@ -87,7 +87,7 @@ boolean FillInput(j_decompress_ptr info) {
   if (got == 0) {
     // A premature end: an end-of-image marker lets the decoder finish the
     // picture with what it has, as it does for any truncated stream.
-    ERREXIT(info, JWRN_JPEG_EOF);
+    WARNMS(info, JWRN_JPEG_EOF);
     source->buffer[0] = 0xFF;
     source->buffer[1] = JPEG_EOI;
     got = 2;
