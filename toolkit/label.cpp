@@ -8,6 +8,7 @@
 
 TLabel::TLabel(TForm* form) : TControl(form) {
   font_.OnChange = [this] { TextChanged(); };
+  AdjustSize();  // an empty caption: 1 x 1
 }
 
 void TLabel::SetCaption(const std::string& caption) {

@@ -1,0 +1,140 @@
+// The standard error report's box, worked from inside the test.
+
+#include "runtime/exceptions.h"
+#include "tests/unit/toolkit/test_display.h"
+#include "toolkit/application.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/timer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TNoSuchForm : public TForm {
+ public:
+  using TForm::TForm;
+  const char* ClassName() const override { return "TNoSuchForm"; }
+};
+
+struct BoxSeen {
+  std::string title, text;
+  GtkMessageType kind = GTK_MESSAGE_OTHER;
+  bool useMarkup = true;
+};
+
+BoxSeen Inspect(GtkMessageDialog* box) {
+  BoxSeen seen;
+  gchar* text = nullptr;
+  gboolean markup = TRUE;
+  g_object_get(box, "text", &text, "use-markup", &markup, "message-type", &seen.kind, nullptr);
+  seen.text = text ? text : "";
+  g_free(text);
+  seen.useMarkup = markup;
+  seen.title = gtk_window_get_title(GTK_WINDOW(box));
+  return seen;
+}
+
+class ErrorBox : public testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    UseTestDisplay();
+  }
+};
+
+TEST_F(ErrorBox, ShowsTheMessageLiterallyAndOkGoesOn) {
+  TApplication app;
+  std::vector<BoxSeen> seen;
+  auto inspectThenOk = [&](GtkMessageDialog* box) {
+    seen.push_back(Inspect(box));
+    ClickBoxButton(box, GTK_STOCK_OK);
+  };
+  WhenMessageBoxOpens(inspectThenOk);
+  app.HandleException(std::make_exception_ptr(EInOutError("File <b>not</b> found")));
+  WhenMessageBoxOpens(inspectThenOk);
+  app.HandleException(std::make_exception_ptr(EConvertError("")));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].text,
+            "File <b>not</b> found.\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
+  EXPECT_FALSE(seen[0].useMarkup);
+  EXPECT_EQ(seen[0].kind, GTK_MESSAGE_ERROR);
+  EXPECT_EQ(seen[0].title, "toolkit_tests");
+  EXPECT_EQ(seen[1].text, "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
+}
+
+TEST_F(ErrorBox, AbortEndsWithFailureStatus) {
+  EXPECT_EXIT(
+      {
+        WhenMessageBoxOpens([](GtkMessageDialog* box) { ClickBoxButton(box, "Abort"); });
+        Application->HandleException(std::make_exception_ptr(EInOutError("File not found")));
+      },
+      testing::ExitedWithCode(kExitFailure), "");
+}
+
+TEST_F(ErrorBox, FailureWhileABoxIsOpenEndsWithFailureStatus) {
+  EXPECT_EXIT(
+      {
+        TTimer timer(nullptr);
+        timer.OnTimer = [](TObject*) { throw EInOutError("Second failure"); };
+        timer.SetInterval(50);
+        // Nobody answers the first box; the tick inside its wait fails.
+        Application->HandleException(std::make_exception_ptr(EInOutError("First failure")));
+        std::exit(99);  // not reached: the first box must not return
+      },
+      testing::ExitedWithCode(kExitFailure), "");
+}
+
+TEST_F(ErrorBox, MissingDescriptionIsAFailureOutsideAnyHandler) {
+  RequireDerivedFormResource = true;
+  TNoSuchForm* form = nullptr;
+  {
+    TNoSuchForm probe(nullptr);
+    try {
+      probe.Construct();
+      ADD_FAILURE() << "construction must fail";
+    } catch (const EResNotFound& e) {
+      EXPECT_STREQ(e.what(),
+                   "Form resource TNoSuchForm not found. For resourceless forms CreateNew constructor must be used. "
+                   "See the global variable RequireDerivedFormResource.");
+    }
+  }
+  EXPECT_EXIT(
+      {
+        WhenMessageBoxOpens([](GtkMessageDialog* box) { ClickBoxButton(box, GTK_STOCK_OK); });
+        Application->CreateForm(form);
+      },
+      testing::ExitedWithCode(kExitOutsideHandler), "");
+  EXPECT_EXIT(
+      {
+        WhenMessageBoxOpens([](GtkMessageDialog* box) { ClickBoxButton(box, "Abort"); });
+        Application->CreateForm(form);
+      },
+      testing::ExitedWithCode(kExitFailure), "");
+}
+
+TEST_F(ErrorBox, ShowMessageRunsTheLoopInsideItsWait) {
+  TTimer timer(nullptr);
+  int ticks = 0;
+  timer.OnTimer = [&](TObject*) { ++ticks; };
+  timer.SetInterval(20);
+  BoxSeen seen;
+  int ticksWhenOpened = -1;
+  WhenMessageBoxOpens([&](GtkMessageDialog* box) {
+    seen = Inspect(box);
+    ticksWhenOpened = ticks;
+    g_timeout_add(
+        200, [](gpointer b) -> gboolean {
+          ClickBoxButton(GTK_MESSAGE_DIALOG(b), GTK_STOCK_OK);
+          return G_SOURCE_REMOVE;
+        },
+        box);
+  });
+  ShowMessage("Необходима ОС Orvela Linux!\n<i>&amp;</i>");
+  EXPECT_EQ(seen.text, "Необходима ОС Orvela Linux!\n<i>&amp;</i>");
+  EXPECT_FALSE(seen.useMarkup);
+  EXPECT_EQ(seen.kind, GTK_MESSAGE_INFO);
+  EXPECT_EQ(seen.title, "");
+  EXPECT_GE(ticks - ticksWhenOpened, 3) << "timers tick while the box is open";
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// A form on a real display: what it paints, where it goes, how it scales.
+
+#include "toolkit/form.h"
+
+#include "tests/unit/toolkit/test_display.h"
+#include "toolkit/application.h"
+#include "toolkit/gtk_handles.h"
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "toolkit/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class TTestForm : public TForm {
+ public:
+  using TForm::TForm;
+  const char* ClassName() const override { return "TTestForm"; }
+};
+
+// PNG bytes of a w x h picture of one colour, 0xRRGGBBAA.
+std::vector<unsigned char> SolidPng(int w, int h, guint32 rgba) {
+  GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, w, h));
+  gdk_pixbuf_fill(pixbuf.get(), rgba);
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", nullptr, nullptr));
+  std::vector<unsigned char> bytes(buffer, buffer + size);
+  g_free(buffer);
+  return bytes;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The window's pixels as the X server holds them.
+class Snapshot {
+ public:
+  explicit Snapshot(GtkWidget* widget) {
+    GdkWindow* window = gtk_widget_get_window(widget);
+    int w = 0, h = 0;
+    gdk_drawable_get_size(window, &w, &h);
+    pixbuf_.reset(gdk_pixbuf_get_from_drawable(nullptr, window, nullptr, 0, 0, 0, 0, w, h));
+  }
+  Rgb At(int x, int y) const {
+    const guchar* p = gdk_pixbuf_get_pixels(pixbuf_.get()) + y * gdk_pixbuf_get_rowstride(pixbuf_.get()) +
+                      x * gdk_pixbuf_get_n_channels(pixbuf_.get());
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  GObjectPtr<GdkPixbuf> pixbuf_;
+};
+
+bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; }
+
+::testing::AssertionResult PixelIs(const Snapshot& shot, int x, int y, Rgb want) {
+  const Rgb got = shot.At(x, y);
+  if (Near(got, want)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << got.r << "," << got.g << ","
+                                       << got.b << " not " << want.r << "," << want.g << "," << want.b;
+}
+
+class Form : public testing::Test {
+ protected:
+  void SetUp() override {
+    UseTestDisplay();
+    RequireDerivedFormResource = false;
+  }
+};
+
+TEST_F(Form, PaintsControlsInStackingOrderClippedAndBlended) {
+  TTestForm form(nullptr);
+  form.SetWidth(80);
+  form.SetHeight(50);
+  form.SetColor(0x0000FF);  // red
+  auto* slide = new TImage(&form);
+  slide->SetBounds({0, 0, 30, 20});
+  slide->SetStretch(true);
+  slide->Picture().LoadFromData("TPortableNetworkGraphic", SolidPng(2, 1, 0x0000FFFF));  // opaque blue
+  auto* shade = new TImage(&form);
+  shade->SetBounds({20, 0, 20, 20});
+  shade->SetStretch(true);
+  shade->Picture().LoadFromData("TPortableNetworkGraphic", SolidPng(1, 1, 0x00000080));  // half black
+  auto* large = new TImage(&form);  // drawn at its own size, cut off at its box
+  large->SetBounds({0, 30, 10, 5});
+  large->Picture().LoadFromData("TPortableNetworkGraphic", SolidPng(20, 20, 0x00FF00FF));
+  auto* hidden = new TLabel(&form);
+  hidden->SetBounds({40, 25, 20, 20});
+  hidden->SetColor(0xFFFFFF);
+  hidden->SetAutoSize(false);
+  hidden->SetVisible(false);
+  auto* dot = new TLabel(&form);  // empty caption: a 1 x 1 white box
+  dot->SetLeft(60);
+  dot->SetTop(40);
+  dot->SetColor(0xFFFFFF);
+  form.Construct();
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return gtk_widget_get_mapped(form.Widget()); }));
+  RunLoopFor(200);
+
+  const Snapshot shot(form.Widget());
+  EXPECT_TRUE(PixelIs(shot, 70, 10, {255, 0, 0})) << "form colour";
+  EXPECT_TRUE(PixelIs(shot, 5, 5, {0, 0, 255})) << "stretched slide";
+  EXPECT_TRUE(PixelIs(shot, 25, 5, {0, 0, 127})) << "half black over blue";
+  EXPECT_TRUE(PixelIs(shot, 35, 5, {127, 0, 0})) << "half black over the form";
+  EXPECT_TRUE(PixelIs(shot, 5, 32, {0, 255, 0})) << "large picture inside its box";
+  EXPECT_TRUE(PixelIs(shot, 15, 32, {255, 0, 0})) << "large picture cut at its box";
+  EXPECT_TRUE(PixelIs(shot, 5, 36, {255, 0, 0})) << "large picture cut below its box";
+  EXPECT_TRUE(PixelIs(shot, 45, 30, {255, 0, 0})) << "invisible label not drawn";
+  EXPECT_TRUE(PixelIs(shot, 60, 40, {255, 255, 255})) << "empty label box";
+  EXPECT_TRUE(PixelIs(shot, 61, 40, {255, 0, 0})) << "empty label is 1 x 1";
+
+  // A change repaints by itself.
+  shade->SetVisible(false);
+  RunLoopFor(150);
+  const Snapshot after(form.Widget());
+  EXPECT_TRUE(PixelIs(after, 25, 5, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(after, 35, 5, {255, 0, 0}));
+}
+
+TEST_F(Form, ShowsCentredOrCoveringTheFirstMonitor) {
+  TTestForm centred(nullptr);
+  centred.SetBorderStyle(TBorderStyle::bsNone);
+  centred.SetPosition(TPosition::poScreenCenter);
+  centred.SetWidth(338);
+  centred.SetHeight(258);
+  centred.Construct();
+  centred.Show();
+  TTestForm full(nullptr);
+  full.SetBorderStyle(TBorderStyle::bsNone);
+  full.SetWidth(338);
+  full.SetHeight(258);
+  full.OnCreate = [&](TObject*) { full.SetWindowState(TWindowState::wsFullScreen); };
+  full.Construct();
+  EXPECT_EQ(full.Width(), 800);
+  EXPECT_EQ(full.Height(), 600);
+  full.Show();
+  auto geometry = [](TForm& form) {
+    GdkRectangle r{};
+    GdkWindow* window = gtk_widget_get_window(form.Widget());
+    gdk_window_get_origin(window, &r.x, &r.y);
+    gdk_drawable_get_size(window, &r.width, &r.height);
+    return r;
+  };
+  // No window manager runs here: the window places itself.
+  ASSERT_TRUE(RunLoopUntil([&] {
+    const GdkRectangle c = geometry(centred), f = geometry(full);
+    return c.x == 231 && c.y == 171 && c.width == 338 && c.height == 258 && f.x == 0 && f.y == 0 &&
+           f.width == 800 && f.height == 600;
+  })) << "centred at " << geometry(centred).x << "," << geometry(centred).y << " full "
+      << geometry(full).width << "x" << geometry(full).height;
+}
+
+TEST_F(Form, LabelFontsFollowTheScreenResolutionAfterOnCreate) {
+  XvfbServer server("640x480x24", 120);
+  GdkDisplay* display = gdk_display_open(server.DisplayName().c_str());
+  ASSERT_NE(display, nullptr);
+  GdkDisplay* previous = gdk_display_get_default();
+  gdk_display_manager_set_default_display(gdk_display_manager_get(), display);
+  EXPECT_EQ(Screen->PixelsPerInch(), 120);
+  EXPECT_EQ(Screen->Width(), 640);
+  {
+    TApplication* app = Application;
+    const bool scaled = app->Scaled();
+    app->SetScaled(true);
+    TTestForm form(nullptr);
+    auto* clock = new TLabel(&form);
+    clock->Font().SetName("DejaVu Sans");
+    clock->Font().SetHeight(-27);
+    clock->SetCaption(" 07.03.24 09:05:02 ");
+    clock->SetLeft(0);
+    clock->SetTop(380);
+    int heightInOnCreate = 0;
+    TRect boxInOnCreate;
+    form.OnCreate = [&](TObject*) {
+      clock->Font().SetSize(40);
+      heightInOnCreate = clock->Font().PixelHeight();
+      boxInOnCreate = clock->BoundsRect();
+    };
+    form.Construct();
+    app->SetScaled(scaled);
+    EXPECT_EQ(heightInOnCreate, 53) << "no scaling before OnCreate has run";
+    EXPECT_EQ(clock->Font().PixelHeight(), 66);
+    EXPECT_EQ(clock->Left(), 0);
+    EXPECT_EQ(clock->Top(), 380);
+    EXPECT_GT(clock->Width(), boxInOnCreate.Width) << "the label resizes to its larger text";
+  }
+  gdk_display_manager_set_default_display(gdk_display_manager_get(), previous);
+  gdk_display_close(display);
+}
+
+TEST_F(Form, NoScalingAtTheDesignResolution) {
+  EXPECT_EQ(Screen->PixelsPerInch(), 96);
+  EXPECT_EQ(Screen->Width(), 800);
+  EXPECT_EQ(Screen->Height(), 600);
+  Application->SetScaled(true);
+  TTestForm form(nullptr);
+  auto* badge = new TLabel(&form);
+  badge->Font().SetHeight(-21);
+  form.Construct();
+  EXPECT_EQ(badge->Font().PixelHeight(), 21);
+}
+
+}  // namespace

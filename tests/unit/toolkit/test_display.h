@@ -1,0 +1,37 @@
+#pragma once
+// A private X server for the tests that need a display, and helpers to run
+// the main loop and work the message boxes from inside the test.
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+
+// An Xvfb of its own, on a display number it picks itself.
+class XvfbServer {
+ public:
+  XvfbServer(const std::string& screen, int dpi);
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+  const std::string& DisplayName() const { return name_; }
+
+ private:
+  int pid_ = -1;
+  std::string name_;
+};
+
+// Starts this process's X server (800 x 600, 96 pixels per inch) and the
+// toolkit on it, once.
+void UseTestDisplay();
+
+// Runs the main loop until `done` holds; false when the watchdog fired first.
+bool RunLoopUntil(const std::function<bool()>& done, int watchdogMs = 5000);
+void RunLoopFor(int ms);
+
+// The message box that is open, or null.
+GtkMessageDialog* OpenMessageBox();
+// Clicks the box's button with that label or stock id.
+void ClickBoxButton(GtkMessageDialog* box, const std::string& label);
+// Once a message box is open, hands it to `act` (from the main loop).
+void WhenMessageBoxOpens(std::function<void(GtkMessageDialog*)> act);
