@@ -106,7 +106,9 @@ std::function<void(const std::string&)> Writes(Bytes bytes) {
   return [bytes](const std::string& path) {
     FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    if (!bytes.empty()) {
+      EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    }
     std::fclose(out);
   };
 }

@@ -1,0 +1,149 @@
+// What the picture keeps and draws: colours where they belong at any aspect
+// ratio, the kept rendering reused, other sizes made from the source.
+
+#include "runtime/exceptions.h"
+#include "test_pictures.h"
+#include "toolkit/imaging/picture.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+// Quadrants: top-left, top-right, bottom-left, bottom-right.
+constexpr std::array<Rgb, 4> kQuadrants = {{{220, 30, 30}, {30, 200, 40}, {40, 50, 210}, {240, 240, 240}}};
+
+test::Bytes QuadrantsJpeg(int width, int height) {
+  return test::EncodeJpeg(test::JpegOptions().Sized(width, height), [=](int x, int y, unsigned char* rgb) {
+    const Rgb& c = kQuadrants[(y >= height / 2) * 2 + (x >= width / 2)];
+    rgb[0] = static_cast<unsigned char>(c.r);
+    rgb[1] = static_cast<unsigned char>(c.g);
+    rgb[2] = static_cast<unsigned char>(c.b);
+  });
+}
+
+test::Bytes SolidPng(int width, int height, unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+  test::Bytes row;
+  for (int x = 0; x < width; ++x) row.insert(row.end(), {r, g, b, a});
+  return test::EncodePng(test::PngOptions(width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8),
+                         std::vector<test::Bytes>(static_cast<std::size_t>(height), row));
+}
+
+TEST(PictureRendering, QuadrantsLandWhereTheyBelongAtAnyAspectRatio) {
+  test::ScratchDirectory scratch;
+  const std::string path = scratch.Write("1.jpg", QuadrantsJpeg(64, 32));
+  for (const imaging::Size box : {imaging::Size{30, 60}, imaging::Size{100, 20}, imaging::Size{64, 32}}) {
+    TPicture picture;
+    picture.DrawSize = [box](int, int) { return box; };
+    picture.LoadFromFile(path);
+    const imaging::Bitmap& shown = picture.Rendering(box.width, box.height);
+    for (int q = 0; q < 4; ++q) {
+      const int x = box.width / 4 + (q % 2) * box.width / 2, y = box.height / 4 + (q / 2) * box.height / 2;
+      const test::Argb got = test::At(shown, x, y);
+      EXPECT_NEAR(got.r, kQuadrants[q].r, 6) << box.width << "x" << box.height << " quadrant " << q;
+      EXPECT_NEAR(got.g, kQuadrants[q].g, 6) << box.width << "x" << box.height << " quadrant " << q;
+      EXPECT_NEAR(got.b, kQuadrants[q].b, 6) << box.width << "x" << box.height << " quadrant " << q;
+    }
+  }
+}
+
+TEST(PictureRendering, AsksForTheDrawSizeWithTheStoredSizeAndKeepsThatRendering) {
+  test::ScratchDirectory scratch;
+  const std::string path = scratch.Write("1.jpg", QuadrantsJpeg(37, 23));
+  std::vector<imaging::Size> asked;
+  TPicture picture;
+  picture.DrawSize = [&](int width, int height) {
+    asked.push_back({width, height});
+    return imaging::Size{50, 40};
+  };
+  picture.LoadFromFile(path);
+  EXPECT_EQ(asked, (std::vector<imaging::Size>{{37, 23}}));
+
+  // Repaints at the drawn size reuse the kept pixels: nothing is made anew.
+  const imaging::Bitmap& first = picture.Rendering(50, 40);
+  const std::uint32_t* pixels = first.pixels.data();
+  EXPECT_EQ(&picture.Rendering(50, 40), &first);
+  EXPECT_EQ(picture.Rendering(50, 40).pixels.data(), pixels);
+  EXPECT_TRUE(picture.Rendering(0, 40).Empty());
+  EXPECT_EQ(picture.Rendering(50, 40).pixels.data(), pixels);
+}
+
+TEST(PictureRendering, UnsetDrawSizeKeepsFullSize) {
+  test::ScratchDirectory scratch;
+  TPicture picture;
+  picture.LoadFromFile(scratch.Write("1.jpg", QuadrantsJpeg(37, 23)));
+  const imaging::Bitmap& shown = picture.Rendering(37, 23);
+  EXPECT_EQ(shown.width, 37);
+  EXPECT_EQ(shown.pixels.size(), 37u * 23u);
+}
+
+TEST(PictureRendering, AnotherSizeIsDecodedAgainFromTheFile) {
+  test::ScratchDirectory scratch;
+  const std::string path = scratch.Write("1.jpg", QuadrantsJpeg(64, 32));
+  TPicture picture;
+  picture.DrawSize = [](int, int) { return imaging::Size{8, 8}; };
+  picture.LoadFromFile(path);
+
+  TPicture direct;
+  direct.DrawSize = [](int, int) { return imaging::Size{120, 70}; };
+  direct.LoadFromFile(path);
+  // Scaling the 8 x 8 rendering up would blur the quadrants' edges.
+  EXPECT_EQ(test::MaxDifference(picture.Rendering(120, 70), direct.Rendering(120, 70)), 0);
+}
+
+TEST(PictureRendering, FileReplacedSinceTheLoadIsNotShownUntilLoaded) {
+  test::ScratchDirectory scratch;
+  const std::string path = scratch.Write("1.jpg", test::SolidJpeg(test::JpegOptions(), {200, 20, 20}));
+  TPicture picture;
+  picture.DrawSize = [](int, int) { return imaging::Size{8, 8}; };
+  picture.LoadFromFile(path);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  scratch.Write("1.jpg", test::SolidJpeg(test::JpegOptions(), {20, 20, 200}));
+
+  const test::Argb shown = test::At(picture.Rendering(30, 30), 15, 15);
+  EXPECT_NEAR(shown.r, 200, 6);
+  EXPECT_NEAR(shown.b, 20, 6);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  EXPECT_NEAR(test::At(picture.Rendering(10, 10), 5, 5).r, 200, 6);
+}
+
+TEST(PictureRendering, StoredPictureIsResampledFromItsOwnCopyOfTheData) {
+  TPicture picture;
+  imaging::Size box{90, 90};
+  picture.DrawSize = [&box](int width, int height) {
+    const int h = height * box.width / width;  // proportional, as the logos are drawn
+    return imaging::Size{box.width, h};
+  };
+  {
+    test::Bytes bytes = SolidPng(80, 26, 255, 255, 255, 128);
+    picture.LoadFromData("TPortableNetworkGraphic", bytes);
+    std::fill(bytes.begin(), bytes.end(), 0);
+  }
+  EXPECT_EQ(picture.Width(), 80);
+  EXPECT_EQ(picture.Height(), 26);
+  EXPECT_EQ(picture.Rendering(90, 29).width, 90);
+
+  const imaging::Bitmap& large = picture.Rendering(400, 130);
+  ASSERT_EQ(large.height, 130);
+  EXPECT_EQ(large.pixels, std::vector<std::uint32_t>(400 * 130, 0x80808080u));
+}
+
+TEST(PictureRendering, StoredPictureOfUnknownClassIsRefused) {
+  TPicture picture;
+  const test::Bytes bytes = SolidPng(2, 2, 1, 2, 3, 255);
+  try {
+    picture.LoadFromData("TBitmap", bytes);
+    FAIL() << "no error";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), "Unknown picture class \"TBitmap\"");
+  }
+  EXPECT_TRUE(picture.Empty());
+}
+
+}  // namespace
