@@ -1,0 +1,61 @@
+#include "program.h"
+
+#include "accessibility.h"
+#include "x_server.h"
+
+namespace e2e {
+namespace {
+
+std::vector<std::string> Environment(const XServer& server, const ProgramOptions& options) {
+  std::map<std::string, std::string> env;
+  for (const std::string& entry : server.ClientEnvironment()) {
+    const auto eq = entry.find('=');
+    env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  if (options.noDisplay) env.erase("DISPLAY");
+  env["LANG"] = options.locale;
+  env["LC_ALL"] = options.locale;
+  if (options.timeZone) env["TZ"] = *options.timeZone;
+  if (options.accessibility) {
+    env["DBUS_SESSION_BUS_ADDRESS"] = options.accessibility->address();
+    env["GTK_MODULES"] = "gail:atk-bridge";
+  } else {
+    // Without a bus the bridge would only complain on standard error.
+    env["NO_AT_BRIDGE"] = "1";
+  }
+  for (const auto& [name, value] : options.env) env[name] = value;
+  std::vector<std::string> list;
+  for (const auto& [name, value] : env) list.push_back(name + "=" + value);
+  return list;
+}
+
+ChildOptions ChildFor(const XServer& server, const ProgramOptions& options) {
+  return ChildOptions{.argv = options.command,
+                      .env = Environment(server, options),
+                      .uid = options.uid,
+                      .gid = options.gid};
+}
+
+}  // namespace
+
+Program::Program(const XServer& server, ProgramOptions options)
+    : server_(server), process_(ChildFor(server, options)) {}
+
+std::optional<int> Program::WaitForExit(std::chrono::milliseconds deadline) {
+  return process_.Wait(deadline);
+}
+
+std::optional<XWindow> Program::WaitForWindow(std::optional<XWindow> (*find)(Display*, pid_t)) {
+  std::optional<XWindow> window;
+  // A program that has ended shows nothing more: no use waiting on.
+  WaitUntil([&] { return (window = find(server_.display(), Pid())) || !Running(); });
+  return window;
+}
+
+std::optional<XWindow> Program::WaitForMainWindow() { return WaitForWindow(FindMainWindow); }
+
+std::optional<XWindow> Program::WaitForDialog() { return WaitForWindow(FindDialog); }
+
+std::vector<XWindow> Program::Windows() const { return ProgramWindows(server_.display(), Pid()); }
+
+}  // namespace e2e

@@ -1,0 +1,169 @@
+#include "x_server.h"
+
+#include "private_files.h"
+#include "wait.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/scrnsaver.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Windows vanish under the test's feet (a program ends while its window is
+// being read); Xlib's default handler would end the whole test program.
+int RecordXError(Display* display, XErrorEvent* event) {
+  char text[256];
+  XGetErrorText(display, event->error_code, text, sizeof text);
+  std::fprintf(stderr, "e2e: X error ignored: %s (request %d)\n", text, event->request_code);
+  return 0;
+}
+
+// Reads the display number Xvfb writes to -displayfd, with a deadline.
+std::string ReadDisplayNumber(int fd, ChildProcess& server) {
+  std::string text;
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (text.find('\n') == std::string::npos) {
+    pollfd p{fd, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left <= 0ms || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+      throw std::runtime_error("Xvfb reported no display: " + server.Describe());
+    char buffer[32];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) throw std::runtime_error("Xvfb ended before reporting a display: " + server.Describe());
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return ":" + text.substr(0, text.find('\n'));
+}
+
+int Millimetres(int pixels, int dpi) {
+  return static_cast<int>(std::lround(pixels * 25.4 / dpi));
+}
+
+}  // namespace
+
+XServer::XServer(XServerOptions options) : options_(std::move(options)) {
+  XSetErrorHandler(RecordXError);
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) < 0) throw std::runtime_error("pipe2 failed");
+  std::vector<std::string> argv = {
+      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+      std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24",
+      "-dpi", std::to_string(options_.dpi), "-nolisten", "tcp", "-noreset"};
+  argv.insert(argv.end(), options_.extraArgs.begin(), options_.extraArgs.end());
+  try {
+    server_ = std::make_unique<ChildProcess>(ChildOptions{
+        .argv = argv, .env = {"PATH=/usr/bin:/bin"}, .inheritFd = fds[1]});
+  } catch (...) {
+    close(fds[0]);
+    close(fds[1]);
+    throw;
+  }
+  close(fds[1]);
+  try {
+    name_ = ReadDisplayNumber(fds[0], *server_);
+  } catch (...) {
+    close(fds[0]);
+    throw;
+  }
+  close(fds[0]);
+
+  display_.reset(XOpenDisplay(name_.c_str()));
+  if (!display_) throw std::runtime_error("cannot connect to Xvfb at " + name_);
+
+  if (!options_.monitors.empty()) PublishMonitors();
+  const int timeout = options_.screenSaverSeconds.value_or(0);
+  XSetScreenSaver(display(), timeout, 0, DontPreferBlanking, AllowExposures);
+  XSync(display(), False);
+  if (options_.windowManager) StartWindowManager();
+}
+
+XServer::~XServer() {
+  // Clients first, so that nothing reports a lost server.
+  windowManager_.reset();
+  display_.reset();
+  server_.reset();
+}
+
+// GDK reads RandR 1.5 monitors. The first takes over the screen's one
+// output (replacing the monitor RandR makes for it), the others have none.
+// Monitors belong to the connection that made them, so they last as long
+// as this object's connection.
+void XServer::PublishMonitors() {
+  Display* d = display();
+  const Window root = DefaultRootWindow(d);
+  XRRScreenResources* resources = XRRGetScreenResources(d, root);
+  if (!resources || resources->noutput < 1) throw std::runtime_error("Xvfb has no RandR output");
+  const RROutput output = resources->outputs[0];
+  XRRFreeScreenResources(resources);
+  for (size_t i = 0; i < options_.monitors.size(); ++i) {
+    const Monitor& m = options_.monitors[i];
+    XRRMonitorInfo* info = XRRAllocateMonitor(d, i == 0 ? 1 : 0);
+    const std::string name = "E2E-" + std::to_string(i);
+    info->name = XInternAtom(d, name.c_str(), False);
+    info->primary = i == 0;
+    info->x = m.x;
+    info->y = m.y;
+    info->width = m.width;
+    info->height = m.height;
+    info->mwidth = Millimetres(m.width, options_.dpi);
+    info->mheight = Millimetres(m.height, options_.dpi);
+    if (i == 0) info->outputs[0] = output;
+    XRRSetMonitor(d, root, info);
+    XRRFreeMonitors(info);
+  }
+  XSync(d, False);
+  int count = 0;
+  XRRMonitorInfo* list = XRRGetMonitors(d, root, True, &count);
+  XRRFreeMonitors(list);
+  if (count != static_cast<int>(options_.monitors.size()))
+    throw std::runtime_error("Xvfb shows " + std::to_string(count) + " monitors, not " +
+                             std::to_string(options_.monitors.size()));
+}
+
+void XServer::StartWindowManager() {
+  windowManager_ = std::make_unique<ChildProcess>(ChildOptions{
+      .argv = {"openbox", "--sm-disable"}, .env = ClientEnvironment()});
+  Display* d = display();
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  const bool managing = WaitUntil(
+      [&] {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False,
+                                              XA_WINDOW, &type, &format, &count, &after,
+                                              &data) == Success &&
+                           count == 1;
+        if (data) XFree(data);
+        return found || !windowManager_->Running();
+      },
+      20s);
+  if (!managing || !windowManager_->Running())
+    throw std::runtime_error("openbox did not take the screen: " + windowManager_->Describe());
+}
+
+bool XServer::IsScreenSaverRunning() const {
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  XScreenSaverQueryInfo(display(), DefaultRootWindow(display()), info);
+  const bool on = info->state == ScreenSaverOn;
+  XFree(info);
+  return on;
+}
+
+std::vector<std::string> XServer::ClientEnvironment() const {
+  return {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + PrivateHome(), "DISPLAY=" + name_};
+}
+
+}  // namespace e2e
