@@ -118,6 +118,31 @@ void RgbImage::SavePng(const std::string& path) const {
   png_write_end(writer.png, nullptr);
 }
 
+Rgba RgbaImage::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) throw std::out_of_range("RgbaImage::at");
+  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
+Rgba& RgbaImage::at(int x, int y) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) throw std::out_of_range("RgbaImage::at");
+  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
+RgbaImage ReadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str()))
+    throw std::runtime_error("cannot read " + path + ": " + image.message);
+  image.format = PNG_FORMAT_RGBA;
+  RgbaImage picture(static_cast<int>(image.width), static_cast<int>(image.height));
+  static_assert(sizeof(Rgba) == 4, "rows are handed to libpng as they are");
+  if (!png_image_finish_read(&image, nullptr, &picture.at(0, 0), 0, nullptr)) {
+    png_image_free(&image);
+    throw std::runtime_error("cannot decode " + path + ": " + image.message);
+  }
+  return picture;
+}
+
 RgbImage Blocks(int width, int height, int columns, int rows, const std::vector<Rgb>& colours) {
   if (colours.empty() || columns < 1 || rows < 1) throw std::invalid_argument("Blocks");
   RgbImage picture(width, height);

@@ -48,6 +48,28 @@ class RgbImage {
   std::vector<Rgb> pixels_;
 };
 
+// A picture with alpha, as read from a PNG file.
+struct Rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+class RgbaImage {
+ public:
+  RgbaImage() = default;
+  RgbaImage(int width, int height) : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Rgba at(int x, int y) const;
+  Rgba& at(int x, int y);
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<Rgba> pixels_;
+};
+
+// Reads any PNG as 8-bit RGBA.
+RgbaImage ReadPng(const std::string& path);
+
 // A picture of width x height split into columns x rows equal blocks, the
 // colours taken from the list in reading order (and repeated).
 RgbImage Blocks(int width, int height, int columns, int rows, const std::vector<Rgb>& colours);
