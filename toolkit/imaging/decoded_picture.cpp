@@ -1,15 +1,47 @@
 #include "toolkit/imaging/decoded_picture.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include <sys/mman.h>
 
 namespace imaging {
+namespace {
 
-Bitmap AllocateBitmap(Size size) {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kPage = 4096;
+
+// A screen-sized bitmap spans thousands of pages, and on a virtual machine
+// each first touch of a page is costly: filling a 1920 x 1080 bitmap took
+// longer than decoding the slide. Asking for huge pages turns that into a
+// few faults. The storage gets one huge page of untouched slack so that the
+// last aligned run lies inside it; untouched pages take no memory. Only
+// advice: where the system declines, ordinary pages serve.
+void PreferHugePages(std::vector<std::uint32_t>& pixels, std::size_t count) {
+  const std::size_t bytes = count * sizeof(std::uint32_t);
+  if (bytes < 2 * kHugePage) return;
+  pixels.reserve(count + kHugePage / sizeof(std::uint32_t));
+  const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
+  const std::uintptr_t first = start & ~(kPage - 1);
+  const std::uintptr_t end = (start + pixels.capacity() * sizeof(std::uint32_t)) & ~(kPage - 1);
+  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+Bitmap AllocateBitmap(Size size, Bitmap&& reusable) {
+  if (!reusable.Empty() && reusable.width == size.width && reusable.height == size.height) {
+    return std::move(reusable);
+  }
+  reusable = Bitmap{};
   Bitmap bitmap;
   if (size.width <= 0 || size.height <= 0) return bitmap;
+  const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  PreferHugePages(bitmap.pixels, count);
   bitmap.width = size.width;
   bitmap.height = size.height;
-  bitmap.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+  bitmap.pixels.resize(count);
   return bitmap;
 }
 

@@ -17,7 +17,9 @@ struct DecodedPicture {
 };
 
 // A bitmap of the given size with its pixels allocated (empty for a side of
-// 0 or less).
-Bitmap AllocateBitmap(Size size);
+// 0 or less). `reusable` is taken as it is when it has that size, which
+// saves allocating and clearing a screenful of pixels for every slide;
+// otherwise it is released first. Its pixels are then overwritten.
+Bitmap AllocateBitmap(Size size, Bitmap&& reusable = Bitmap{});
 
 }  // namespace imaging

@@ -8,6 +8,7 @@
 #include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -112,13 +113,23 @@ bool StartsWithImageMarker(const unsigned char* bytes, std::size_t size) {
   return size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
-// CMYK as the decoder gives it, to opaque RGB in place. Files with an Adobe
-// marker store the inks inverted (0 is full ink), others plainly.
-void CmykToBitmapRow(std::uint8_t* row, JDIMENSION width, bool inverted) {
+// CMYK as the decoder gives it, to opaque RGB in place: in the bitmap's
+// layout, or packed red, green, blue (each pixel is read before its bytes
+// are written, so packing in place is safe). Files with an Adobe marker
+// store the inks inverted (0 is full ink), others plainly.
+void CmykToRgbRow(std::uint8_t* row, JDIMENSION width, bool inverted, RowFormat format) {
   const unsigned flip = inverted ? 0 : 255;
-  for (JDIMENSION x = 0; x < width; ++x, row += kBytesPerPixel) {
-    const unsigned c = row[0] ^ flip, m = row[1] ^ flip, y = row[2] ^ flip, k = row[3] ^ flip;
-    PutPixel(row, MulDiv255(c, k), MulDiv255(m, k), MulDiv255(y, k), 255);
+  const std::uint8_t* in = row;
+  for (JDIMENSION x = 0; x < width; ++x, in += 4) {
+    const unsigned c = in[0] ^ flip, m = in[1] ^ flip, y = in[2] ^ flip, k = in[3] ^ flip;
+    const std::uint8_t red = MulDiv255(c, k), green = MulDiv255(m, k), blue = MulDiv255(y, k);
+    if (format == RowFormat::kBitmap) {
+      PutPixel(row + 4 * x, red, green, blue, 255);
+    } else {
+      row[3 * x] = red;
+      row[3 * x + 1] = green;
+      row[3 * x + 2] = blue;
+    }
   }
 }
 
@@ -131,7 +142,8 @@ bool Unusable(const jpeg_decompress_struct& info) {
 // source; `source` is the file source when there is one, to tell a read
 // failure from bad data.
 template <class Attach>
-DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFunction& drawSize) {
+DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFunction& drawSize,
+                      Bitmap&& reusable) {
   Decompressor decompressor;
   j_decompress_ptr info = decompressor.Info();
   auto raise = [source]() {
@@ -150,38 +162,47 @@ DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFun
   // is accepted here.
   if (Unusable(*info)) throw EJPEG("JPEG error");
 
+  DecodedPicture picture;
+  picture.source = {static_cast<int>(info->image_width), static_cast<int>(info->image_height)};
+  picture.bitmap = AllocateBitmap(drawSize(picture.source.width, picture.source.height), std::move(reusable));
+  // At the draw size the decoder writes the bitmap's rows itself; otherwise
+  // packed RGB, a quarter less for the resampler to read than with alpha.
+  RowResampler resampler(picture.source, picture.bitmap, RowFormat::kRgb);
+  const RowFormat format = resampler.Direct() ? RowFormat::kBitmap : RowFormat::kRgb;
+
   const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
   const bool inverted = info->saw_Adobe_marker;
-  info->out_color_space = cmyk ? JCS_CMYK : kBitmapColorSpace;
+  if (cmyk) {
+    info->out_color_space = JCS_CMYK;
+  } else {
+    info->out_color_space = format == RowFormat::kBitmap ? kBitmapColorSpace : JCS_RGB;
+  }
   info->scale_num = 1;
   info->scale_denom = 1;
   info->dct_method = JDCT_ISLOW;
   info->do_fancy_upsampling = TRUE;
   info->buffered_image = FALSE;  // a progressive picture only once complete
 
-  DecodedPicture picture;
-  picture.source = {static_cast<int>(info->image_width), static_cast<int>(info->image_height)};
-  picture.bitmap = AllocateBitmap(drawSize(picture.source.width, picture.source.height));
-  RowResampler resampler(picture.source, picture.bitmap);
-
   if (!decompressor.Guarded([&] {
         jpeg_start_decompress(info);
         while (info->output_scanline < info->output_height) {
           JSAMPROW row = resampler.NextRow();
-          if (jpeg_read_scanlines(info, &row, 1) != 1) break;
-          if (cmyk) CmykToBitmapRow(row, info->output_width, inverted);
+          if (jpeg_read_scanlines(info, &row, 1) != 1) break;  // only a suspending source stops
+          if (cmyk) CmykToRgbRow(row, info->output_width, inverted, format);
           resampler.RowDone();
         }
         jpeg_finish_decompress(info);
       })) {
     raise();
   }
+  // Every row must have come, or reused storage would show old pixels.
+  if (resampler.RowsDone() != picture.source.height) throw EJPEG("JPEG error");
   return picture;
 }
 
 }  // namespace
 
-DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize) {
+DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize, Bitmap&& reusable) {
   auto source = std::make_unique<FileSource>();
   source->file = &file;
   source->readFailed = false;
@@ -197,15 +218,17 @@ DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize) {
   source->pub.next_input_byte = source->buffer;
   source->pub.bytes_in_buffer = got;
   FileSource* attached = source.get();
-  return Decode([attached](j_decompress_ptr info) { info->src = &attached->pub; }, attached, drawSize);
+  return Decode([attached](j_decompress_ptr info) { info->src = &attached->pub; }, attached, drawSize,
+                std::move(reusable));
 }
 
-DecodedPicture DecodeJpeg(std::span<const unsigned char> data, const DrawSizeFunction& drawSize) {
+DecodedPicture DecodeJpeg(std::span<const unsigned char> data, const DrawSizeFunction& drawSize,
+                          Bitmap&& reusable) {
   if (data.empty()) return {};
   if (!StartsWithImageMarker(data.data(), data.size())) throw EInvalidGraphic("Wrong image format");
   return Decode(
       [data](j_decompress_ptr info) { jpeg_mem_src(info, data.data(), static_cast<unsigned long>(data.size())); },
-      nullptr, drawSize);
+      nullptr, drawSize, std::move(reusable));
 }
 
 }  // namespace imaging

@@ -17,7 +17,9 @@
 
 namespace imaging {
 
-DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize);
-DecodedPicture DecodeJpeg(std::span<const unsigned char> data, const DrawSizeFunction& drawSize);
+// `reusable`: storage for the rendering, see AllocateBitmap.
+DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize, Bitmap&& reusable = Bitmap{});
+DecodedPicture DecodeJpeg(std::span<const unsigned char> data, const DrawSizeFunction& drawSize,
+                          Bitmap&& reusable = Bitmap{});
 
 }  // namespace imaging

@@ -28,8 +28,8 @@ imaging::Size TPicture::TargetSize(int sourceWidth, int sourceHeight) const {
 }
 
 imaging::DecodedPicture TPicture::Decode(Kind kind, imaging::InputFile& file,
-                                         const imaging::DrawSizeFunction& drawSize) const {
-  if (kind == Kind::Jpeg) return imaging::DecodeJpeg(file, drawSize);
+                                         const imaging::DrawSizeFunction& drawSize, imaging::Bitmap&& reusable) const {
+  if (kind == Kind::Jpeg) return imaging::DecodeJpeg(file, drawSize, std::move(reusable));
   return imaging::DecodePng(file.ReadAll(), drawSize);
 }
 
@@ -48,7 +48,7 @@ void TPicture::LoadFromFile(const std::string& path) {
 
   imaging::InputFile file(path);
   auto drawSize = [this](int width, int height) { return TargetSize(width, height); };
-  imaging::DecodedPicture picture = Decode(kind, file, drawSize);
+  imaging::DecodedPicture picture = Decode(kind, file, drawSize, std::move(spare_));
   Replace(kind, std::move(picture), std::string(path), file.Stamp(), {});
 }
 
@@ -73,6 +73,7 @@ void TPicture::Replace(Kind kind, imaging::DecodedPicture&& picture, std::string
   path_.swap(path);
   stamp_ = stamp;
   data_.swap(data);
+  spare_ = std::move(rendering_);
   rendering_ = std::move(picture.bitmap);
   if (OnChange) OnChange();
 }

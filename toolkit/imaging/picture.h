@@ -47,8 +47,8 @@ class TPicture {
   enum class Kind { None, Jpeg, Png };
 
   imaging::Size TargetSize(int sourceWidth, int sourceHeight) const;
-  imaging::DecodedPicture Decode(Kind kind, imaging::InputFile& file,
-                                 const imaging::DrawSizeFunction& drawSize) const;
+  imaging::DecodedPicture Decode(Kind kind, imaging::InputFile& file, const imaging::DrawSizeFunction& drawSize,
+                                 imaging::Bitmap&& reusable = imaging::Bitmap{}) const;
   imaging::DecodedPicture Decode(Kind kind, std::span<const unsigned char> bytes,
                                  const imaging::DrawSizeFunction& drawSize) const;
   void Replace(Kind kind, imaging::DecodedPicture&& picture, std::string&& path,
@@ -62,4 +62,7 @@ class TPicture {
   imaging::FileStamp stamp_;         // that file, as it was when loaded
   std::vector<unsigned char> data_;  // a stored picture's bytes
   imaging::Bitmap rendering_;
+  // The rendering of the picture before, kept as storage for the next load:
+  // a slide change then writes into pages already in memory.
+  imaging::Bitmap spare_;
 };

@@ -126,7 +126,7 @@ DecodedPicture DecodePng(std::span<const unsigned char> data, const DrawSizeFunc
   DecodedPicture picture;
   picture.source = {static_cast<int>(width), static_cast<int>(height)};
   picture.bitmap = AllocateBitmap(drawSize(picture.source.width, picture.source.height));
-  RowResampler resampler(picture.source, picture.bitmap);
+  RowResampler resampler(picture.source, picture.bitmap, RowFormat::kBitmap);
   for (std::size_t y = 0; y < height; ++y) {
     RgbaToBitmapRow(rows[y], width);
     std::memcpy(resampler.NextRow(), rows[y], rowBytes);

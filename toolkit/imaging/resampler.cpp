@@ -83,6 +83,82 @@ int MostOpenRows(const FilterTaps& rows, int sourceLength) {
   return most;
 }
 
+// The loops below run over every sample of every slide. Where the compiler
+// can, each gets a copy for wider vector units, chosen when the program
+// starts; elsewhere the plain one serves.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define VITRANA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef VITRANA_VECTOR_CLONES
+#define VITRANA_VECTOR_CLONES
+#endif
+
+VITRANA_VECTOR_CLONES
+void WeighRow(std::uint32_t* __restrict sums, const std::uint8_t* __restrict row, std::size_t length,
+              std::uint32_t weight) {
+  for (std::size_t k = 0; k < length; ++k) sums[k] = row[k] * weight;
+}
+
+VITRANA_VECTOR_CLONES
+void AddWeighedRow(std::uint32_t* __restrict sums, const std::uint8_t* __restrict row, std::size_t length,
+                   std::uint32_t weight) {
+  for (std::size_t k = 0; k < length; ++k) sums[k] += row[k] * weight;
+}
+
+VITRANA_VECTOR_CLONES
+void NarrowRow(std::uint16_t* __restrict column, const std::uint32_t* __restrict sums, std::size_t length) {
+  for (std::size_t k = 0; k < length; ++k) {
+    column[k] = static_cast<std::uint16_t>((sums[k] + (1u << (kColumnShift - 1))) >> kColumnShift);
+  }
+}
+
+// One target row from a narrowed row of red, green, blue samples; opaque.
+VITRANA_VECTOR_CLONES
+void FilterRgbColumns(std::uint8_t* __restrict out, const std::uint16_t* __restrict column, const FilterTaps& taps,
+                      int width) {
+  const int* first = taps.first.data();
+  const int* offset = taps.offset.data();
+  const std::uint16_t* weights = taps.weights.data();
+  for (int x = 0; x < width; ++x, out += kBytesPerPixel) {
+    const std::uint16_t* p = column + static_cast<std::size_t>(first[x]) * 3;
+    std::uint32_t r = 1u << (kRowShift - 1), g = r, b = r;
+    for (int t = offset[x]; t < offset[x + 1]; ++t, p += 3) {
+      const std::uint32_t w = weights[t];
+      r += p[0] * w;
+      g += p[1] * w;
+      b += p[2] * w;
+    }
+    PutPixel(out, static_cast<std::uint8_t>(r >> kRowShift), static_cast<std::uint8_t>(g >> kRowShift),
+             static_cast<std::uint8_t>(b >> kRowShift), 255);
+  }
+}
+
+// One target row from a narrowed row in the bitmap's layout.
+VITRANA_VECTOR_CLONES
+void FilterBitmapColumns(std::uint8_t* __restrict out, const std::uint16_t* __restrict column,
+                         const FilterTaps& taps, int width) {
+  const int* first = taps.first.data();
+  const int* offset = taps.offset.data();
+  const std::uint16_t* weights = taps.weights.data();
+  for (int x = 0; x < width; ++x, out += kBytesPerPixel) {
+    const std::uint16_t* p = column + static_cast<std::size_t>(first[x]) * kBytesPerPixel;
+    std::uint32_t s0 = 1u << (kRowShift - 1), s1 = s0, s2 = s0, s3 = s0;
+    for (int t = offset[x]; t < offset[x + 1]; ++t, p += kBytesPerPixel) {
+      const std::uint32_t w = weights[t];
+      s0 += p[0] * w;
+      s1 += p[1] * w;
+      s2 += p[2] * w;
+      s3 += p[3] * w;
+    }
+    out[0] = static_cast<std::uint8_t>(s0 >> kRowShift);
+    out[1] = static_cast<std::uint8_t>(s1 >> kRowShift);
+    out[2] = static_cast<std::uint8_t>(s2 >> kRowShift);
+    out[3] = static_cast<std::uint8_t>(s3 >> kRowShift);
+  }
+}
+
 }  // namespace
 
 FilterTaps FilterTaps::Make(int sourceLength, int targetLength) {
@@ -98,16 +174,25 @@ FilterTaps FilterTaps::Make(int sourceLength, int targetLength) {
   return taps;
 }
 
-RowResampler::RowResampler(Size source, Bitmap& target)
-    : source_(source), target_(target), direct_(source == Size{target.width, target.height}) {
+RowResampler::RowResampler(Size source, Bitmap& target, RowFormat format)
+    : source_(source),
+      target_(target),
+      direct_(source == Size{target.width, target.height}),
+      channels_(direct_ || format == RowFormat::kBitmap ? kBytesPerPixel : 3) {
   if (direct_) return;
   columns_ = FilterTaps::Make(source.width, target.width);
   rows_ = FilterTaps::Make(source.height, target.height);
   slots_ = MostOpenRows(rows_, source.height);
-  const std::size_t rowBytes = static_cast<std::size_t>(source.width) * kBytesPerPixel;
-  scratch_.resize(rowBytes);
-  sums_.resize(rowBytes * static_cast<std::size_t>(slots_));
-  column_.resize(rowBytes);
+  const std::size_t rowLength = RowLength();
+  // Room for 4 bytes a pixel whatever the format: some decoders write
+  // wider pixels and pack them in place.
+  scratch_.resize(static_cast<std::size_t>(source.width) * kBytesPerPixel);
+  sums_.resize(rowLength * static_cast<std::size_t>(slots_));
+  column_.resize(rowLength);
+}
+
+std::size_t RowResampler::RowLength() const {
+  return static_cast<std::size_t>(source_.width) * static_cast<std::size_t>(channels_);
 }
 
 std::uint8_t* RowResampler::NextRow() {
@@ -126,15 +211,15 @@ void RowResampler::RowDone() {
 
 void RowResampler::Accumulate(const std::uint8_t* row) {
   const int y = sourceRow_;
-  const std::size_t length = static_cast<std::size_t>(source_.width) * kBytesPerPixel;
+  const std::size_t length = RowLength();
   const int targets = target_.height;
   for (int i = firstOpenRow_; i < targets && rows_.first[i] <= y; ++i) {
     const std::uint32_t weight = rows_.weights[rows_.offset[i] + (y - rows_.first[i])];
-    std::uint32_t* __restrict sums = sums_.data() + static_cast<std::size_t>(i % slots_) * length;
+    std::uint32_t* sums = sums_.data() + static_cast<std::size_t>(i % slots_) * length;
     if (y == rows_.first[i]) {
-      for (std::size_t k = 0; k < length; ++k) sums[k] = row[k] * weight;
+      WeighRow(sums, row, length, weight);
     } else {
-      for (std::size_t k = 0; k < length; ++k) sums[k] += row[k] * weight;
+      AddWeighedRow(sums, row, length, weight);
     }
   }
   while (firstOpenRow_ < targets && rows_.Last(firstOpenRow_) == y) {
@@ -143,33 +228,14 @@ void RowResampler::Accumulate(const std::uint8_t* row) {
 }
 
 void RowResampler::FinishTargetRow(int target) {
-  const std::size_t length = static_cast<std::size_t>(source_.width) * kBytesPerPixel;
-  const std::uint32_t* __restrict sums = sums_.data() + static_cast<std::size_t>(target % slots_) * length;
-  std::uint16_t* __restrict column = column_.data();
-  for (std::size_t k = 0; k < length; ++k) {
-    column[k] = static_cast<std::uint16_t>((sums[k] + (1u << (kColumnShift - 1))) >> kColumnShift);
-  }
-
+  const std::size_t length = RowLength();
+  NarrowRow(column_.data(), sums_.data() + static_cast<std::size_t>(target % slots_) * length, length);
   auto* out = reinterpret_cast<std::uint8_t*>(target_.pixels.data() +
                                               static_cast<std::size_t>(target) * target_.width);
-  const int* first = columns_.first.data();
-  const int* offset = columns_.offset.data();
-  const std::uint16_t* weights = columns_.weights.data();
-  for (int x = 0; x < target_.width; ++x) {
-    const std::uint16_t* p = column + static_cast<std::size_t>(first[x]) * kBytesPerPixel;
-    std::uint32_t s0 = 1u << (kRowShift - 1), s1 = s0, s2 = s0, s3 = s0;
-    for (int t = offset[x]; t < offset[x + 1]; ++t, p += kBytesPerPixel) {
-      const std::uint32_t w = weights[t];
-      s0 += p[0] * w;
-      s1 += p[1] * w;
-      s2 += p[2] * w;
-      s3 += p[3] * w;
-    }
-    out[0] = static_cast<std::uint8_t>(s0 >> kRowShift);
-    out[1] = static_cast<std::uint8_t>(s1 >> kRowShift);
-    out[2] = static_cast<std::uint8_t>(s2 >> kRowShift);
-    out[3] = static_cast<std::uint8_t>(s3 >> kRowShift);
-    out += kBytesPerPixel;
+  if (channels_ == 3) {
+    FilterRgbColumns(out, column_.data(), columns_, target_.width);
+  } else {
+    FilterBitmapColumns(out, column_.data(), columns_, target_.width);
   }
 }
 
@@ -179,7 +245,7 @@ Bitmap Resample(const Bitmap& source, Size size) {
   target.width = size.width;
   target.height = size.height;
   target.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-  RowResampler resampler({source.width, source.height}, target);
+  RowResampler resampler({source.width, source.height}, target, RowFormat::kBitmap);
   const std::size_t rowBytes = static_cast<std::size_t>(source.width) * kBytesPerPixel;
   for (int y = 0; y < source.height; ++y) {
     std::memcpy(resampler.NextRow(), source.pixels.data() + static_cast<std::size_t>(y) * source.width,

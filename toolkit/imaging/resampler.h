@@ -26,16 +26,26 @@ struct FilterTaps {
   int Last(int target) const { return first[target] + Count(target) - 1; }
 };
 
-// Takes source rows of 4 bytes per pixel in the bitmap's byte layout,
-// top to bottom, and fills the target bitmap. Each byte lane is resampled on
-// its own, so premultiplied colour stays premultiplied.
+// How the caller's source rows hold their pixels.
+enum class RowFormat {
+  kBitmap,  // 4 bytes in the bitmap's layout, premultiplied
+  kRgb,     // 3 bytes red, green, blue; opaque
+};
+
+// Takes source rows top to bottom and fills the target bitmap. Each channel
+// is resampled on its own, so premultiplied colour stays premultiplied.
 class RowResampler {
  public:
-  // The target must already have its size and pixels allocated.
-  RowResampler(Size source, Bitmap& target);
+  // The target must already have its size and pixels allocated. Rows come
+  // in `format`, except that they must be in the bitmap's layout when
+  // Direct() (nothing to resample): then they are written in place.
+  RowResampler(Size source, Bitmap& target, RowFormat format);
+
+  bool Direct() const { return direct_; }
 
   // Where the caller writes the next source row: straight into the target
-  // when nothing is to be resampled, else a scratch row.
+  // when nothing is to be resampled, else a scratch row. Either has room
+  // for 4 bytes a pixel.
   std::uint8_t* NextRow();
   // The row last given by NextRow is complete. Never throws or allocates,
   // so decoders may call it between calls into C libraries that longjmp.
@@ -44,19 +54,21 @@ class RowResampler {
   int RowsDone() const { return sourceRow_; }
 
  private:
+  std::size_t RowLength() const;
   void Accumulate(const std::uint8_t* row);
   void FinishTargetRow(int target);
 
   Size source_;
   Bitmap& target_;
   bool direct_;
+  int channels_;
   FilterTaps columns_;
   FilterTaps rows_;
   int sourceRow_ = 0;
   int firstOpenRow_ = 0;  // first target row not yet finished
   int slots_ = 1;         // target rows that can be open at once
   std::vector<std::uint8_t> scratch_;
-  std::vector<std::uint32_t> sums_;    // slots_ rows of source width * 4
+  std::vector<std::uint32_t> sums_;    // slots_ rows of source width * channels
   std::vector<std::uint16_t> column_;  // one accumulated row, reduced to 16 bits
 };
 
