@@ -31,13 +31,14 @@ void PreferHugePages(std::vector<std::uint32_t>& pixels, std::size_t count) {
 }  // namespace
 
 Bitmap AllocateBitmap(Size size, Bitmap&& reusable) {
-  if (!reusable.Empty() && reusable.width == size.width && reusable.height == size.height) {
-    return std::move(reusable);
-  }
-  reusable = Bitmap{};
   Bitmap bitmap;
   if (size.width <= 0 || size.height <= 0) return bitmap;
   const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  // The pixel count too: a bitmap whose pixels were moved away keeps its sides.
+  if (reusable.width == size.width && reusable.height == size.height && reusable.pixels.size() == count) {
+    return std::move(reusable);
+  }
+  reusable = Bitmap{};
   PreferHugePages(bitmap.pixels, count);
   bitmap.width = size.width;
   bitmap.height = size.height;

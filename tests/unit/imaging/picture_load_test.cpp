@@ -160,6 +160,7 @@ std::vector<Case> Cases() {
       {"no_picture", "a.jpg", Writes({0xFF, 0xD8, 0xFF, 0xD9}), Fails("EJPEG", "JPEG error")},
       {"broken_marker_length", "a.jpg", Writes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0x00, 0x00}),
        Fails("EJPEG", "JPEG error")},
+      {"bad_progression_after_header", "a.jpg", Writes(test::BadProgressionJpeg()), Fails("EJPEG", "JPEG error")},
       {"png_named_jpg", "a.jpg", Writes(RedPng()), Fails("EInvalidGraphic", "Wrong image format")},
       {"one_byte", "a.jpg", Writes({0xFF}), Fails("EInvalidGraphic", "Wrong image format")},
       {"jpeg_named_png", "a.png", Writes(Solid(test::JpegOptions(), {1, 2, 3})), Fails("EInvalidGraphic", "Wrong image format")},

@@ -113,6 +113,37 @@ TEST(PictureRendering, FileReplacedSinceTheLoadIsNotShownUntilLoaded) {
   EXPECT_NEAR(test::At(picture.Rendering(10, 10), 5, 5).r, 200, 6);
 }
 
+// Each load writes into the storage of the rendering before the last; no
+// pixel of an earlier slide may survive, whatever failed in between.
+TEST(PictureRendering, SlideAfterSlideShowsEachExactlyAsAFreshLoadWould) {
+  test::ScratchDirectory scratch;
+  const std::vector<std::string> slides = {
+      scratch.Write("1.jpg", QuadrantsJpeg(64, 32)),
+      scratch.Write("2.jpg", test::SolidJpeg(test::JpegOptions().Sized(64, 32), {10, 20, 200})),
+      scratch.Write("3.jpg", test::BadProgressionJpeg()),
+      scratch.Write("4.jpg", QuadrantsJpeg(48, 40)),
+      scratch.Write("5.jpg", test::SolidJpeg(test::JpegOptions().Sized(64, 32), {200, 220, 20})),
+      scratch.Write("6.jpg", QuadrantsJpeg(64, 32)),
+  };
+  for (const imaging::Size box : {imaging::Size{64, 32}, imaging::Size{30, 20}}) {
+    TPicture picture;
+    picture.DrawSize = [box](int, int) { return box; };
+    for (const std::string& path : slides) {
+      TPicture fresh;
+      fresh.DrawSize = picture.DrawSize;
+      try {
+        fresh.LoadFromFile(path);
+      } catch (const EJPEG&) {
+        EXPECT_THROW(picture.LoadFromFile(path), EJPEG);
+        continue;
+      }
+      picture.LoadFromFile(path);
+      EXPECT_EQ(picture.Rendering(box.width, box.height).pixels, fresh.Rendering(box.width, box.height).pixels)
+          << path << " in " << box.width << " x " << box.height;
+    }
+  }
+}
+
 TEST(PictureRendering, StoredPictureIsResampledFromItsOwnCopyOfTheData) {
   TPicture picture;
   imaging::Size box{90, 90};

@@ -93,6 +93,22 @@ std::size_t ScanDataOffset(const Bytes& jpeg) {
   return scan + 2 + (static_cast<std::size_t>(jpeg[scan + 2]) << 8 | jpeg[scan + 3]);
 }
 
+Bytes BadProgressionJpeg() {
+  Bytes bytes = EncodeJpeg(JpegOptions().Sized(32, 32).Progressive(), [](int x, int y, unsigned char* rgb) {
+    rgb[0] = static_cast<unsigned char>(x * 8);
+    rgb[1] = static_cast<unsigned char>(y * 8);
+    rgb[2] = 90;
+  });
+  std::size_t scan = FindMarker(bytes, [](unsigned char m) { return m == 0xDA; });
+  scan = scan + 2 + FindMarker(Bytes(bytes.begin() + static_cast<long>(scan) + 2, bytes.end()),
+                               [](unsigned char m) { return m == 0xDA; });
+  const std::size_t components = bytes[scan + 4];
+  const std::size_t spectral = scan + 5 + 2 * components;  // Ss, then Se
+  bytes[spectral] = 5;
+  bytes[spectral + 1] = 2;
+  return bytes;
+}
+
 Bytes EncodePng(const PngOptions& options, const std::vector<Bytes>& rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);

@@ -52,6 +52,9 @@ Bytes SolidJpeg(const JpegOptions& options, std::vector<unsigned char> samples);
 std::size_t FramePrecisionOffset(const Bytes& jpeg);
 // Offset of the first byte of entropy-coded data after the first scan header.
 std::size_t ScanDataOffset(const Bytes& jpeg);
+// A progressive JPEG whose second scan asks for an impossible coefficient
+// range: the header is sound, the decoder fails once decoding has begun.
+Bytes BadProgressionJpeg();
 
 struct PngOptions {
   PngOptions(int w, int h, int type, int depth) : width(w), height(h), colorType(type), bitDepth(depth) {}
