@@ -12,9 +12,9 @@ void WriteShow(const ShowFiles& files) {
 std::optional<XWindow> WaitForShow(const XServer& x, Program& program) {
   auto window = program.WaitForMainWindow();
   if (!window) return std::nullopt;
-  const int cx = x.options().width / 2, cy = x.options().height / 2;
+  // Above the logo boxes and the clock on every screen the tests use.
   const bool painted = WaitUntil([&] {
-    return Near(CaptureScreen(x.display(), {cx, cy, 1, 1}).at(0, 0), kSlideColour, kJpegTolerance);
+    return Near(CaptureScreen(x.display(), {2, 2, 1, 1}).at(0, 0), kSlideColour, kJpegTolerance);
   });
   if (!painted) return std::nullopt;
   return window;

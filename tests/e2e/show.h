@@ -29,8 +29,8 @@ void WriteShow(const ShowFiles& files = {});
 inline Rect LogoBox(int screenWidth) { return {screenWidth - 435, 25, 400, 130}; }
 inline Rect ShadowBox(int screenWidth) { return {screenWidth - 428, 32, 400, 130}; }
 
-// Waits until the program's main window is shown and slide 1 is painted at
-// the centre of the screen; the window, or nullopt (the test then fails
+// Waits until the program's main window is shown and slide 1 is painted
+// (at the top left corner); the window, or nullopt (the test then fails
 // with program.Describe()).
 std::optional<XWindow> WaitForShow(const XServer& x, Program& program);
 
