@@ -18,8 +18,8 @@ GtkWindow* ActiveWindow() {
 
 int RunMessageBox(GtkMessageType kind, const std::string& title, const std::string& text,
                   const std::vector<BoxButton>& buttons, int defaultResponse) {
-  GtkWidget* box = gtk_message_dialog_new(ActiveWindow(), GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE,
-                                          "%s", text.c_str());
+  GtkWindow* owner = ActiveWindow();
+  GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(box), title.c_str());
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   for (const BoxButton& button : buttons) {
@@ -29,7 +29,13 @@ int RunMessageBox(GtkMessageType kind, const std::string& title, const std::stri
   if (GtkWidget* defaultButton = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), defaultResponse)) {
     gtk_widget_grab_focus(defaultButton);
   }
+  // Without a window manager nobody gives a new window the keyboard:
+  // presenting a shown window does (and asks the window manager when there
+  // is one). When the box goes, the window it was over takes it back.
+  gtk_widget_show(box);
+  gtk_window_present(GTK_WINDOW(box));
   const int response = gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
+  if (owner && gtk_widget_get_visible(GTK_WIDGET(owner))) gtk_window_present(owner);
   return response;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ XvfbServer::XvfbServer(const std::string& screen, int dpi) {
   pid_ = fork();
   if (pid_ == 0) {
     close(fds[0]);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that crashed
     freopen("/dev/null", "w", stderr);  // its probing of taken display numbers
     const std::string fd = std::to_string(fds[1]);
     const std::string dpiText = std::to_string(dpi);
