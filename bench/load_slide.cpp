@@ -1,7 +1,8 @@
 // Loads a picture file into a box the way the slide image does, and nothing
 // else, so that the process's peak memory is the load's. With a count, loads
-// it that many times into the same picture, as slide changes do, and prints
-// each load's wall time in milliseconds on a line of its own.
+// it that many times into the same picture, as slide changes do. Prints each
+// load's wall time in milliseconds on a line of its own, then the process's
+// peak resident memory: "peak-kb N".
 //
 //   bench_load_slide FILE [COUNT [WIDTH HEIGHT]]     (box 1920 x 1080 by default)
 
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -42,5 +45,8 @@ int main(int argc, char** argv) {
     if (picture.Rendering(box.width, box.height).Empty()) return 1;
     std::printf("%.3f\n", Milliseconds(start, end));
   }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak-kb %ld\n", usage.ru_maxrss);
   return 0;
 }

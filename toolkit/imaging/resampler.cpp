@@ -19,31 +19,32 @@ void AddTap(FilterTaps& taps, std::int64_t weight) {
   taps.weights.push_back(static_cast<std::uint16_t>(weight));
 }
 
-// Rounding each weight can leave the sum a little off kOne; the largest
-// weight takes the difference, so flat areas keep their exact value.
-void Normalise(FilterTaps& taps, int from) {
-  auto begin = taps.weights.begin() + from;
-  int sum = 0;
-  for (auto it = begin; it != taps.weights.end(); ++it) sum += *it;
-  auto largest = std::max_element(begin, taps.weights.end());
-  *largest = static_cast<std::uint16_t>(*largest + FilterTaps::kOne - sum);
-}
-
 // Each target pixel averages the source area it covers: in units of
 // 1/target of a source pixel, target pixel d spans [d*S, (d+1)*S) and source
-// pixel s spans [s*D, (s+1)*D).
+// pixel s spans [s*D, (s+1)*D). The exact weights overlap * kOne / S are
+// rounded down and the units left over go to the largest remainders, so the
+// weights add up to kOne exactly and stay fair even when each is below one
+// unit.
 void AreaTaps(FilterTaps& taps, std::int64_t source, std::int64_t target) {
+  std::vector<std::pair<std::int64_t, std::size_t>> remainders;
   for (std::int64_t d = 0; d < target; ++d) {
     std::int64_t low = d * source, high = (d + 1) * source;
     std::int64_t first = low / target, last = (high - 1) / target;
-    int from = static_cast<int>(taps.weights.size());
+    const std::size_t from = taps.weights.size();
     taps.first.push_back(static_cast<int>(first));
-    taps.offset.push_back(from);
+    taps.offset.push_back(static_cast<int>(from));
+    std::int64_t left = FilterTaps::kOne;
+    remainders.clear();
     for (std::int64_t s = first; s <= last; ++s) {
       std::int64_t overlap = std::min(high, (s + 1) * target) - std::max(low, s * target);
-      AddTap(taps, (overlap * FilterTaps::kOne + source / 2) / source);
+      std::int64_t exact = overlap * FilterTaps::kOne;
+      AddTap(taps, exact / source);
+      left -= exact / source;
+      remainders.push_back({exact % source, taps.weights.size() - 1});
     }
-    Normalise(taps, from);
+    std::partial_sort(remainders.begin(), remainders.begin() + left, remainders.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::int64_t i = 0; i < left; ++i) ++taps.weights[remainders[static_cast<std::size_t>(i)].second];
   }
 }
 

@@ -119,4 +119,14 @@ TEST(Resampling, FlatAreasKeepTheirExactValue) {
   }
 }
 
+// Far more source pixels than weight units per target pixel: every
+// weight rounds to nothing, yet the result must still be the average.
+TEST(Resampling, ExtremeShrinkStillAverages) {
+  imaging::Bitmap stripes{40000, 2, {}};
+  for (int i = 0; i < 80000; ++i) stripes.pixels.push_back(i % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+  const imaging::Bitmap out = imaging::Resample(stripes, {1, 1});
+  EXPECT_NEAR(test::At(out, 0, 0).r, 128, 2);
+  EXPECT_EQ(test::At(out, 0, 0).a, 255);
+}
+
 }  // namespace
