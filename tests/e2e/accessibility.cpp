@@ -100,7 +100,7 @@ std::vector<Dialog> ReadDialogs(const AccessibilityBus& bus, pid_t pid) {
     const auto fields = Fields(line);
     if (fields.size() < 2) continue;
     if (fields[0] == "dialog") {
-      dialogs.push_back({fields[1], fields.size() > 2 ? fields[2] : "", {}, {}});
+      dialogs.push_back({fields[1], {}, {}});
     } else if (!dialogs.empty() && fields[0] == "label") {
       dialogs.back().labels.push_back(fields[1]);
     } else if (!dialogs.empty() && fields[0] == "button") {

@@ -30,11 +30,11 @@ class AccessibilityBus {
   std::string address_;
 };
 
-// A modal box as it reads: its title, its labels (the message is one of
-// them) and its buttons, in the order of the widget tree.
+// A modal box as it reads: its labels (the message is one of them) and its
+// buttons, in the order of the widget tree. (Its window title is the X
+// window's name: see Program::WaitForDialog.)
 struct Dialog {
   std::string role;  // "alert" for a message box, "dialog" otherwise
-  std::string title;
   std::vector<std::string> labels;
   std::vector<std::string> buttons;
   // The labels that are not empty, joined by line feeds.

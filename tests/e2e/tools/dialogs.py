@@ -6,7 +6,7 @@ usage: dialogs.py PID                 lists the dialogs of process PID
 
 Output: one item a line, fields separated by a tab, with backslash, line
 feed and tab in texts written as \\\\, \\n and \\t:
-  dialog ROLE TITLE      a showing dialog or alert of the program
+  dialog ROLE            a showing dialog or alert of the program
   label TEXT             a label inside it, in tree order
   button NAME            a push button inside it, in tree order
 A program not (yet) on the bus lists nothing. Exit status 0, 2 on wrong
@@ -71,7 +71,7 @@ def main(argv):
     Atspi.set_timeout(3000, 3000)
     for dialog in dialogs_of(pid):
         if press is None:
-            print("dialog\t%s\t%s" % (dialog.get_role_name(), escape(dialog.get_name() or "")))
+            print("dialog\t%s" % dialog.get_role_name())
         for node in descendants(dialog):
             role = node.get_role()
             if press is not None:
