@@ -13,7 +13,6 @@
 #include "toolkit/screen.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -21,13 +20,6 @@ GdkRectangle FirstMonitor() {
   GdkRectangle geometry{};
   gdk_screen_get_monitor_geometry(gdk_screen_get_default(), 0, &geometry);
   return geometry;
-}
-
-// height * ppi / 96 with halves rounded away from zero.
-int ScaleToResolution(int pixels, int pixelsPerInch, int designPixelsPerInch) {
-  const long long product = static_cast<long long>(pixels) * pixelsPerInch;
-  const long long magnitude = (std::llabs(product) * 2 + designPixelsPerInch) / (2LL * designPixelsPerInch);
-  return static_cast<int>(product < 0 ? -magnitude : magnitude);
 }
 
 }  // namespace
@@ -83,7 +75,7 @@ void TForm::ApplyResolutionScaling() {
   for (TControl* control : controls_) {
     if (auto* label = dynamic_cast<TLabel*>(control)) {
       TFont& font = label->Font();
-      font.SetHeight(-ScaleToResolution(font.PixelHeight(), pixelsPerInch, DesignTimePPI()));
+      font.SetHeight(-MulDivRounded(font.PixelHeight(), pixelsPerInch, DesignTimePPI()));
     }
   }
 }
@@ -150,14 +142,15 @@ void TForm::SetIcon(std::span<const unsigned char> icoBytes) {
 }
 
 void TForm::Show() {
+  visible_ = true;
   ApplyGeometry();
   if (windowState_ == TWindowState::wsFullScreen) gtk_window_fullscreen(GTK_WINDOW(window_));
-  visible_ = true;
   gtk_widget_show(window_);
   gtk_window_present(GTK_WINDOW(window_));
 }
 
 void TForm::ApplyGeometry() {
+  if (!visible_) return;  // a hidden window is placed when it is shown
   GtkWindow* window = GTK_WINDOW(window_);
   if (windowState_ == TWindowState::wsFullScreen) {
     // Window managers honour the full-screen state; without one, the window

@@ -2,23 +2,17 @@
 
 #include <cstdlib>
 
-namespace {
-
-// numerator / denominator with halves rounded away from zero; denominator > 0.
-int DivideRounded(long long numerator, long long denominator) {
-  const long long magnitude = (std::llabs(numerator) * 2 + denominator) / (2 * denominator);
-  return static_cast<int>(numerator < 0 ? -magnitude : magnitude);
+int MulDivRounded(int value, int numerator, int denominator) {
+  const long long product = static_cast<long long>(value) * numerator;
+  const long long magnitude = (std::llabs(product) * 2 + denominator) / (2LL * denominator);
+  return static_cast<int>(product < 0 ? -magnitude : magnitude);
 }
 
-}  // namespace
-
-int PointsToPixels(int points, int pixelsPerInch) {
-  return DivideRounded(static_cast<long long>(points) * pixelsPerInch, 72);
-}
+int PointsToPixels(int points, int pixelsPerInch) { return MulDivRounded(points, pixelsPerInch, 72); }
 
 int PixelsToPoints(int pixels, int pixelsPerInch) {
   if (pixelsPerInch <= 0) return 0;
-  return DivideRounded(static_cast<long long>(pixels) * 72, pixelsPerInch);
+  return MulDivRounded(pixels, 72, pixelsPerInch);
 }
 
 void TFont::SetName(const std::string& name) {

@@ -15,6 +15,10 @@ inline constexpr TColor clBlack = 0x000000;
 
 enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
+// value * numerator / denominator (denominator > 0), halves rounded away
+// from zero: how sizes move between resolutions.
+int MulDivRounded(int value, int numerator, int denominator);
+
 // Points to pixels and back at a resolution, halves rounded away from zero.
 int PointsToPixels(int points, int pixelsPerInch);
 int PixelsToPoints(int pixels, int pixelsPerInch);

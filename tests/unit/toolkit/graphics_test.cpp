@@ -19,6 +19,14 @@ TEST(Graphics, PointsAndPixelsRoundHalvesAwayFromZero) {
   }
 }
 
+TEST(Graphics, ResolutionScalingRoundsHalvesAwayFromZero) {
+  EXPECT_EQ(MulDivRounded(53, 120, 96), 66);  // 66.25
+  EXPECT_EQ(MulDivRounded(21, 120, 96), 26);  // 26.25
+  EXPECT_EQ(MulDivRounded(3, 1, 2), 2);
+  EXPECT_EQ(MulDivRounded(-3, 1, 2), -2);
+  EXPECT_EQ(MulDivRounded(5, 1, 4), 1);  // 1.25
+}
+
 TEST(Graphics, FontHoldsPixelHeightAndReportsChanges) {
   TFont font;
   int changes = 0;
