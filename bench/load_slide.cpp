@@ -1,8 +1,8 @@
 // Loads a picture file into a box the way the slide image does, and nothing
 // else, so that the process's peak memory is the load's. With a count, loads
 // it that many times into the same picture, as slide changes do. Prints each
-// load's wall time in milliseconds on a line of its own, then the process's
-// peak resident memory: "peak-kb N".
+// load's processor time (user and system) in milliseconds on a line of its
+// own, then the process's peak resident memory: "peak-kb N".
 //
 //   bench_load_slide FILE [COUNT [WIDTH HEIGHT]]     (box 1920 x 1080 by default)
 
@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < count; ++i) {
     timespec start{}, end{};
     try {
-      clock_gettime(CLOCK_MONOTONIC, &start);
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
       picture.LoadFromFile(argv[1]);
-      clock_gettime(CLOCK_MONOTONIC, &end);
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
     } catch (const Exception& e) {
       std::fprintf(stderr, "%s: %s\n", e.ClassName(), e.Message().c_str());
       return 1;

@@ -1,17 +1,18 @@
 // Times two commands against each other: runs them in turn, RUNS times each,
-// and prints the median wall time of each in milliseconds and the largest
-// peak resident memory of each in kilobytes:
+// and prints the median processor time (user and system) of each in
+// milliseconds and the largest peak resident memory of each in kilobytes:
 //
 //   bench_time_runs RUNS COMMAND_A... -- COMMAND_B...
 //   -> "MEDIAN_A_MS MEDIAN_B_MS PEAK_A_KB PEAK_B_KB"
 //
-// Alternating the two keeps a change of machine load from favouring either.
+// Processor time rather than wall time: on a shared machine a run that waits
+// for a processor would otherwise count the wait. Alternating the two keeps a
+// change of machine load from favouring either.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include <sys/resource.h>
@@ -25,9 +26,11 @@ struct Run {
   long peakKb;
 };
 
+double Milliseconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
+
 Run RunOnce(std::vector<char*>& command) {
-  timespec start{}, end{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
   const pid_t child = fork();
   if (child < 0) {
     std::perror("fork");
@@ -44,9 +47,7 @@ Run RunOnce(std::vector<char*>& command) {
     std::fprintf(stderr, "%s failed\n", command[0]);
     std::exit(1);
   }
-  clock_gettime(CLOCK_MONOTONIC, &end);
-  return {static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6,
-          usage.ru_maxrss};
+  return {Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime), usage.ru_maxrss};
 }
 
 double Median(std::vector<double> values) {
