@@ -1,17 +1,17 @@
 #include "toolkit/application.h"
 
-#include "toolkit/error_report.h"
-#include "toolkit/icon.h"
-#include "toolkit/modal_box.h"
-#include "toolkit/resource.h"
-#include "toolkit/screen.h"
-
 #include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include "toolkit/error_report.h"
+#include "toolkit/icon.h"
+#include "toolkit/modal_box.h"
+#include "toolkit/resource.h"
+#include "toolkit/screen.h"
 
 TApplication* Application = nullptr;
 bool RequireDerivedFormResource = false;
@@ -99,9 +99,8 @@ namespace {
 
 // Shows the error box; true when the user chose Abort.
 bool ErrorBoxAborts(const std::string& title, const std::string& message) {
-  const int response =
-      RunMessageBox(GTK_MESSAGE_ERROR, title, ErrorBoxText(message),
-                    {{GTK_STOCK_OK, GTK_RESPONSE_OK}, {"Abort", kAbortResponse}}, GTK_RESPONSE_OK);
+  const int response = RunMessageBox(GTK_MESSAGE_ERROR, title, ErrorBoxText(message),
+                                     {{GTK_STOCK_OK, GTK_RESPONSE_OK}, {"Abort", kAbortResponse}}, GTK_RESPONSE_OK);
   return response == kAbortResponse;
 }
 

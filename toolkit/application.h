@@ -3,17 +3,17 @@
 // Terminate) and the standard error report, the one place a failure that
 // escapes a handler reaches.
 
-#include "toolkit/component.h"
-#include "toolkit/form.h"
-
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "toolkit/component.h"
+#include "toolkit/form.h"
+
 // The exit statuses of the process.
-inline constexpr int kExitNormal = 0;      // the show ended by a key press
-inline constexpr int kExitFailure = 1;     // ended by a failure, or refused to run
+inline constexpr int kExitNormal = 0;            // the show ended by a key press
+inline constexpr int kExitFailure = 1;           // ended by a failure, or refused to run
 inline constexpr int kExitOutsideHandler = 217;  // a failure outside any handler
 
 class TApplication : public TComponent {

@@ -18,7 +18,6 @@ void SetSourceColor(cairo_t* cr, TColor color, GtkWidget* widget, DefaultColorRo
     }
     return;
   }
-  cairo_set_source_rgb(cr, static_cast<double>(color & 0xFF) / 255.0,
-                       static_cast<double>((color >> 8) & 0xFF) / 255.0,
+  cairo_set_source_rgb(cr, static_cast<double>(color & 0xFF) / 255.0, static_cast<double>((color >> 8) & 0xFF) / 255.0,
                        static_cast<double>((color >> 16) & 0xFF) / 255.0);
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Turning a TColor into a Cairo source colour.
 
-#include "toolkit/graphics.h"
-
 #include <cairo.h>
 #include <gtk/gtk.h>
+
+#include "toolkit/graphics.h"
 
 enum class DefaultColorRole { Background, Text };
 

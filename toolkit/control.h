@@ -3,9 +3,9 @@
 // order and clipped to the box. Every setter that changes what shows asks
 // the form for a repaint of the affected area; nothing paints on the spot.
 
-#include "toolkit/component.h"
-
 #include <cairo.h>
+
+#include "toolkit/component.h"
 
 class TForm;
 
@@ -13,9 +13,7 @@ enum class TCursor { crDefault, crNone };
 
 struct TRect {
   int Left = 0, Top = 0, Width = 0, Height = 0;
-  bool Contains(int x, int y) const {
-    return x >= Left && y >= Top && x < Left + Width && y < Top + Height;
-  }
+  bool Contains(int x, int y) const { return x >= Left && y >= Top && x < Left + Width && y < Top + Height; }
   bool operator==(const TRect&) const = default;
 };
 

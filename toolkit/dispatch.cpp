@@ -1,10 +1,10 @@
 #include "toolkit/dispatch.h"
 
-#include "toolkit/application.h"
-#include "toolkit/error_report.h"
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "toolkit/application.h"
+#include "toolkit/error_report.h"
 
 void ReportFailure(std::exception_ptr failure) noexcept {
   try {

@@ -1,9 +1,9 @@
 #include "toolkit/error_report.h"
 
-#include "runtime/exceptions.h"
-
 #include <cinttypes>
 #include <cstdio>
+
+#include "runtime/exceptions.h"
 
 FailureDescription DescribeFailure(std::exception_ptr failure) {
   try {
@@ -29,8 +29,8 @@ std::string ErrorBoxText(const std::string& message) {
 std::string TerminatedReportText(const FailureDescription& failure) {
   char address[32];
   std::snprintf(address, sizeof address, "%016" PRIXPTR, reinterpret_cast<std::uintptr_t>(failure.address));
-  std::string text = "Exception at " + std::string(address) + ": " + failure.kind + ":\n" +
-                     WithFinalPeriod(failure.message);
+  std::string text =
+      "Exception at " + std::string(address) + ": " + failure.kind + ":\n" + WithFinalPeriod(failure.message);
   if (text.size() > 255) text.resize(255);
   return text;
 }

@@ -1,5 +1,7 @@
 #include "toolkit/form.h"
 
+#include <algorithm>
+
 #include "runtime/exceptions.h"
 #include "toolkit/application.h"
 #include "toolkit/color.h"
@@ -11,8 +13,6 @@
 #include "toolkit/label.h"
 #include "toolkit/resource.h"
 #include "toolkit/screen.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -48,8 +48,8 @@ void TForm::Construct() {
   const std::string resourceName = std::string(ClassName()) + ".form";
   const Resource* description = FindResource(resourceName);
   if (description) {
-    LoadFormDescription(*this, std::string_view(reinterpret_cast<const char*>(description->bytes.data()),
-                                                description->bytes.size()));
+    LoadFormDescription(
+        *this, std::string_view(reinterpret_cast<const char*>(description->bytes.data()), description->bytes.size()));
   } else if (RequireDerivedFormResource) {
     throw EResNotFound(std::string("Form resource ") + ClassName() +
                        " not found. For resourceless forms CreateNew constructor must be used. "

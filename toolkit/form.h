@@ -4,11 +4,6 @@
 // component fields and handler methods by name, so that loading its stored
 // description can fill the fields and bind the events.
 
-#include "toolkit/component.h"
-#include "toolkit/control.h"
-#include "toolkit/graphics.h"
-#include "toolkit/gtk_handles.h"
-
 #include <gtk/gtk.h>
 
 #include <map>
@@ -16,6 +11,11 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "toolkit/component.h"
+#include "toolkit/control.h"
+#include "toolkit/graphics.h"
+#include "toolkit/gtk_handles.h"
 
 enum class TBorderStyle { bsNone, bsSizeable };
 enum class TPosition { poDesigned, poScreenCenter };

@@ -1,10 +1,10 @@
 #include "toolkit/icon.h"
 
-#include "runtime/exceptions.h"
-
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "runtime/exceptions.h"
 
 namespace {
 

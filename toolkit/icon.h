@@ -1,10 +1,10 @@
 #pragma once
 // Decoding an icon file (ICO) into one picture per image it holds.
 
-#include "toolkit/gtk_handles.h"
-
 #include <span>
 #include <vector>
+
+#include "toolkit/gtk_handles.h"
 
 // Every image of the icon file, in stored order; PNG-compressed images
 // included. Raises when the data is not a readable icon.

@@ -5,9 +5,7 @@
 #include "toolkit/image_fill.h"
 
 TImage::TImage(TForm* form) : TControl(form) {
-  picture_.DrawSize = [this](int pictureWidth, int pictureHeight) {
-    return DrawSize(pictureWidth, pictureHeight);
-  };
+  picture_.DrawSize = [this](int pictureWidth, int pictureHeight) { return DrawSize(pictureWidth, pictureHeight); };
   picture_.OnChange = [this] { Invalidate(); };
 }
 
@@ -41,8 +39,8 @@ void TImage::Paint(cairo_t* cr) {
   if (bitmap.Empty()) return;
   // Cairo only reads a source surface; the cast does not let it write.
   auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
-  CairoSurfacePtr surface(cairo_image_surface_create_for_data(
-      data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
+  CairoSurfacePtr surface(
+      cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
   const int x = center_ ? (Width() - bitmap.width) / 2 : 0;
   const int y = center_ ? (Height() - bitmap.height) / 2 : 0;
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);

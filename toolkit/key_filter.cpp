@@ -12,9 +12,8 @@ struct NamedKey {
 // Keys whose character is a control code; everything else that types
 // comes from the keyval's Unicode value.
 constexpr NamedKey kNamedKeys[] = {
-    {GDK_KEY_Return, 13},    {GDK_KEY_KP_Enter, 13}, {GDK_KEY_ISO_Enter, 13},
-    {GDK_KEY_Escape, 27},    {GDK_KEY_BackSpace, 8}, {GDK_KEY_Tab, 9},
-    {GDK_KEY_KP_Tab, 9},     {GDK_KEY_ISO_Left_Tab, 9},
+    {GDK_KEY_Return, 13},   {GDK_KEY_KP_Enter, 13}, {GDK_KEY_ISO_Enter, 13}, {GDK_KEY_Escape, 27},
+    {GDK_KEY_BackSpace, 8}, {GDK_KEY_Tab, 9},       {GDK_KEY_KP_Tab, 9},     {GDK_KEY_ISO_Left_Tab, 9},
 };
 
 bool IsLatinLetter(gunichar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

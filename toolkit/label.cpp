@@ -1,10 +1,10 @@
 #include "toolkit/label.h"
 
+#include <pango/pangocairo.h>
+
 #include "toolkit/color.h"
 #include "toolkit/form.h"
 #include "toolkit/text_layout.h"
-
-#include <pango/pangocairo.h>
 
 TLabel::TLabel(TForm* form) : TControl(form) {
   font_.OnChange = [this] { TextChanged(); };

@@ -3,11 +3,11 @@
 // or on nothing (clNone). "&" marks an accelerator: it is not drawn and the
 // next character is underlined; "&&" draws one "&". Never read as markup.
 
+#include <string>
+
 #include "toolkit/control.h"
 #include "toolkit/graphics.h"
 #include "toolkit/gtk_handles.h"
-
-#include <string>
 
 class TLabel : public TControl {
  public:

@@ -1,9 +1,9 @@
 #include "toolkit/text_layout.h"
 
-#include "toolkit/accel_text.h"
-
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
+
+#include "toolkit/accel_text.h"
 
 namespace {
 

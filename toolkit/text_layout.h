@@ -2,10 +2,10 @@
 // Laying out a label's text: one Pango context for measuring and drawing,
 // so a label's box always matches what is drawn in it.
 
+#include <string>
+
 #include "toolkit/graphics.h"
 #include "toolkit/gtk_handles.h"
-
-#include <string>
 
 // A layout of the caption in the font; "&" markers are read when
 // showAccelChar is on. The text is never read as markup.

@@ -1,10 +1,10 @@
 #include "toolkit/timer.h"
 
+#include <glib.h>
+
 #include "runtime/exceptions.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/tick_schedule.h"
-
-#include <glib.h>
 
 struct TTimer::Source {
   GSource base;

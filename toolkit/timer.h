@@ -3,11 +3,11 @@
 // ticks come only from the event loop, and ticks missed while the loop was
 // busy are not delivered in a burst.
 
-#include "toolkit/component.h"
-
 #include <glib.h>
 
 #include <cstdint>
+
+#include "toolkit/component.h"
 
 class TTimer : public TComponent {
  public:

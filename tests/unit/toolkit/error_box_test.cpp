@@ -1,12 +1,12 @@
 // The standard error report's box, worked from inside the test.
 
+#include <gtest/gtest.h>
+
 #include "runtime/exceptions.h"
 #include "tests/unit/toolkit/test_display.h"
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/timer.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -123,7 +123,8 @@ TEST_F(ErrorBox, ShowMessageRunsTheLoopInsideItsWait) {
     seen = Inspect(box);
     ticksWhenOpened = ticks;
     g_timeout_add(
-        200, [](gpointer b) -> gboolean {
+        200,
+        [](gpointer b) -> gboolean {
           ClickBoxButton(GTK_MESSAGE_DIALOG(b), GTK_STOCK_OK);
           return G_SOURCE_REMOVE;
         },

@@ -1,11 +1,11 @@
 #include "toolkit/error_report.h"
 
-#include "runtime/exceptions.h"
-#include "toolkit/application.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
+
+#include "runtime/exceptions.h"
+#include "toolkit/application.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ TEST(ErrorReport, BoxTextFollowsThePattern) {
 }
 
 TEST(ErrorReport, DescribesOurKindsAndOthers) {
-  const FailureDescription ours = DescribeFailure(std::make_exception_ptr(EConvertError("\"x\" is an invalid integer")));
+  const FailureDescription ours =
+      DescribeFailure(std::make_exception_ptr(EConvertError("\"x\" is an invalid integer")));
   EXPECT_EQ(ours.kind, "EConvertError");
   EXPECT_EQ(ours.message, "\"x\" is an invalid integer");
   EXPECT_NE(ours.address, nullptr);
@@ -39,8 +40,9 @@ TEST(ErrorReport, AfterTerminateTheReportGoesToStandardOutput) {
   app.HandleException(std::make_exception_ptr(EInOutError("File not found")));
   app.HandleException(std::make_exception_ptr(EOutOfResources(std::string(400, 'x'))));
   const std::string out = testing::internal::GetCapturedStdout();
-  const std::regex expected("Exception at [0-9A-F]{16}: EInOutError:\nFile not found\\.\n"
-                            "Exception at [0-9A-F]{16}: EOutOfResources:\n(x+)\n");
+  const std::regex expected(
+      "Exception at [0-9A-F]{16}: EInOutError:\nFile not found\\.\n"
+      "Exception at [0-9A-F]{16}: EOutOfResources:\n(x+)\n");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(out, match, expected)) << out;
   // Cut to 255 bytes: "Exception at " 13 + 16 hex + ": " 2 + kind 15 + ":\n" 2.

@@ -2,16 +2,16 @@
 
 #include "toolkit/form.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "tests/unit/toolkit/test_display.h"
 #include "toolkit/application.h"
 #include "toolkit/gtk_handles.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/screen.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -61,8 +61,8 @@ bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g)
 ::testing::AssertionResult PixelIs(const Snapshot& shot, int x, int y, Rgb want) {
   const Rgb got = shot.At(x, y);
   if (Near(got, want)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << got.r << "," << got.g << ","
-                                       << got.b << " not " << want.r << "," << want.g << "," << want.b;
+  return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << got.r << "," << got.g << "," << got.b
+                                       << " not " << want.r << "," << want.g << "," << want.b;
 }
 
 class Form : public testing::Test {
@@ -150,10 +150,11 @@ TEST_F(Form, ShowsCentredOrCoveringTheFirstMonitor) {
   // No window manager runs here: the window places itself.
   ASSERT_TRUE(RunLoopUntil([&] {
     const GdkRectangle c = geometry(centred), f = geometry(full);
-    return c.x == 231 && c.y == 171 && c.width == 338 && c.height == 258 && f.x == 0 && f.y == 0 &&
-           f.width == 800 && f.height == 600;
-  })) << "centred at " << geometry(centred).x << "," << geometry(centred).y << " full "
-      << geometry(full).width << "x" << geometry(full).height;
+    return c.x == 231 && c.y == 171 && c.width == 338 && c.height == 258 && f.x == 0 && f.y == 0 && f.width == 800 &&
+           f.height == 600;
+  })) << "centred at "
+      << geometry(centred).x << "," << geometry(centred).y << " full " << geometry(full).width << "x"
+      << geometry(full).height;
 }
 
 TEST_F(Form, LabelFontsFollowTheScreenResolutionAfterOnCreate) {

@@ -9,8 +9,8 @@ TEST(Graphics, PointsAndPixelsRoundHalvesAwayFromZero) {
     int points, ppi, pixels;
   };
   // 40 pt = 53.33 px, 16 pt = 21.33 px, 20 pt = 26.67 px, 3 pt = 4 px, 9 pt = 12 px; 1.5 -> 2 at 72.
-  for (const Case c : {Case{40, 96, 53}, Case{16, 96, 21}, Case{20, 96, 27}, Case{40, 120, 67},
-                       Case{9, 96, 12}, Case{0, 96, 0}, Case{-40, 96, -53}}) {
+  for (const Case c : {Case{40, 96, 53}, Case{16, 96, 21}, Case{20, 96, 27}, Case{40, 120, 67}, Case{9, 96, 12},
+                       Case{0, 96, 0}, Case{-40, 96, -53}}) {
     EXPECT_EQ(PointsToPixels(c.points, c.ppi), c.pixels) << c.points << "pt at " << c.ppi;
   }
   // 27 px = 20.25 pt, 21 px = 15.75 pt, 53 px = 39.75 pt, 2 px = 1.5 pt.

@@ -2,10 +2,10 @@
 
 #include "toolkit/label.h"
 
+#include <gtest/gtest.h>
+
 #include "tests/unit/toolkit/test_display.h"
 #include "toolkit/form.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "tests/unit/toolkit/test_display.h"
 
-#include "toolkit/application.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -11,13 +9,15 @@
 #include <memory>
 #include <stdexcept>
 
+#include "toolkit/application.h"
+
 XvfbServer::XvfbServer(const std::string& screen, int dpi) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
   if (pid_ == 0) {
     close(fds[0]);
-    prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that crashed
+    prctl(PR_SET_PDEATHSIG, SIGTERM);   // never outlives a test that crashed
     freopen("/dev/null", "w", stderr);  // its probing of taken display numbers
     const std::string fd = std::to_string(fds[1]);
     const std::string dpiText = std::to_string(dpi);
@@ -67,10 +67,12 @@ bool RunLoopUntil(const std::function<bool()>& done, int watchdogMs) {
 
 void RunLoopFor(int ms) {
   const gint64 end = g_get_monotonic_time() + ms * 1000LL;
-  RunLoopUntil([end] {
-    g_usleep(1000);
-    return g_get_monotonic_time() >= end;
-  }, ms + 1000);
+  RunLoopUntil(
+      [end] {
+        g_usleep(1000);
+        return g_get_monotonic_time() >= end;
+      },
+      ms + 1000);
 }
 
 GtkMessageDialog* OpenMessageBox() {

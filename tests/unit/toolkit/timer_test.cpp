@@ -1,13 +1,13 @@
 #include "toolkit/timer.h"
 
-#include "runtime/exceptions.h"
-#include "toolkit/application.h"
-#include "toolkit/tick_schedule.h"
-
 #include <glib.h>
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "runtime/exceptions.h"
+#include "toolkit/application.h"
+#include "toolkit/tick_schedule.h"
 
 namespace {
 
