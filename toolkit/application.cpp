@@ -1,11 +1,14 @@
 #include "toolkit/application.h"
 
+#include "toolkit/screen_saver.h"
+
 #include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "toolkit/error_report.h"
 #include "toolkit/icon.h"
@@ -87,6 +90,8 @@ void TApplication::Run() {
       FailOutsideHandler(std::current_exception());
     }
   }
+  // Nobody watches the screen to wake it: while the show runs, it stays on.
+  const ScreenSaverSuspension keepScreenOn;
   // A pass handles what is pending without waiting, then waits for and
   // handles the next event unless termination was requested meanwhile.
   do {
@@ -109,7 +114,7 @@ bool ErrorBoxAborts(const std::string& title, const std::string& message) {
 void TApplication::HandleException(std::exception_ptr failure) {
   // A failure while a report is open ends the process, without a second box.
   if (reporting_) EndProcess(kExitFailure);
-  const FailureDescription description = DescribeFailure(failure);
+  const FailureDescription description = DescribeFailure(std::move(failure));
   if (terminated_) {
     std::fputs(TerminatedReportText(description).c_str(), stdout);
     std::fputc('\n', stdout);
@@ -124,7 +129,7 @@ void TApplication::HandleException(std::exception_ptr failure) {
 
 void TApplication::FailOutsideHandler(std::exception_ptr failure) {
   if (reporting_) EndProcess(kExitFailure);
-  const FailureDescription description = DescribeFailure(failure);
+  const FailureDescription description = DescribeFailure(std::move(failure));
   reporting_ = true;
   const bool abort = ErrorBoxAborts(title_, WithFinalPeriod(description.message));
   EndProcess(abort ? kExitFailure : kExitOutsideHandler);
