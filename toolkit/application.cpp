@@ -1,7 +1,5 @@
 #include "toolkit/application.h"
 
-#include "toolkit/screen_saver.h"
-
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include "toolkit/modal_box.h"
 #include "toolkit/resource.h"
 #include "toolkit/screen.h"
+#include "toolkit/screen_saver.h"
 
 TApplication* Application = nullptr;
 bool RequireDerivedFormResource = false;

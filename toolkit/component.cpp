@@ -26,7 +26,7 @@ void TComponent::Release(TComponent* component) {
   auto it = std::find_if(components_.begin(), components_.end(),
                          [component](const auto& owned) { return owned.get() == component; });
   if (it != components_.end()) {
-    it->release();
+    static_cast<void>(it->release());  // it is being freed by whoever deleted it
     components_.erase(it);
   }
 }
