@@ -43,10 +43,10 @@ TEST(Timer, SlowTickGivesOneLateTickThenTheGridAgain) {
   RunLoopUntil([&] { return ticks.size() >= 2; }, 5000);
   ASSERT_EQ(ticks.size(), 2u);
   // Due times lie at start + 300 k: the second tick waits for the next one
-  // after the slow handler (1500), neither at once (1350) nor counted from
-  // the handler's end (1650).
+  // after the slow handler (1500), not coming at once (1350). That it is not
+  // counted from the handler's end (1650) is NextDueTime's table above: a
+  // busy machine may deliver any tick late, so no upper bound is asserted.
   EXPECT_GE(ticks[1] - start, 1500 * 1000);
-  EXPECT_LT(ticks[1] - start, 1600 * 1000);
 }
 
 TEST(Timer, IntervalSetterStopsRestartsOrKeepsTheCount) {
