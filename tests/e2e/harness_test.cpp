@@ -132,5 +132,18 @@ TEST_F(HarnessTest, ReadsAndAnswersAMessageBox) {
   EXPECT_EQ(program.Stdout(), "closed\n");
 }
 
+TEST_F(HarnessTest, ScreenSaverStartsAfterItsTimeout) {
+  XServer x({.screenSaverSeconds = 1});
+  EXPECT_FALSE(x.IsScreenSaverRunning());
+  EXPECT_TRUE(WaitUntil([&] { return x.IsScreenSaverRunning(); }));
+}
+
+TEST_F(HarnessTest, RunsAProgramAsAnotherUser) {
+  XServer x;
+  Program program(x, {.command = {"/usr/bin/id", "-u"}, .uid = 65534, .gid = 65534});
+  EXPECT_EQ(program.WaitForExit(), 0) << program.Describe();
+  EXPECT_EQ(program.Stdout(), "65534\n");
+}
+
 }  // namespace
 }  // namespace e2e
