@@ -6,14 +6,14 @@
 //
 //   bench_load_slide FILE [COUNT [WIDTH HEIGHT]]     (box 1920 x 1080 by default)
 
-#include "runtime/exceptions.h"
-#include "toolkit/imaging/picture.h"
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
-#include <sys/resource.h>
+#include "runtime/exceptions.h"
+#include "toolkit/imaging/picture.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int count = argc >= 3 ? std::atoi(argv[2]) : 1;
-  const imaging::Size box = argc == 5 ? imaging::Size{std::atoi(argv[3]), std::atoi(argv[4])} : imaging::Size{1920, 1080};
+  const imaging::Size box =
+      argc == 5 ? imaging::Size{std::atoi(argv[3]), std::atoi(argv[4])} : imaging::Size{1920, 1080};
   TPicture picture;
   picture.DrawSize = [box](int, int) { return box; };
   for (int i = 0; i < count; ++i) {

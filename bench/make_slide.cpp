@@ -7,13 +7,17 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+// jpeglib.h uses size_t and FILE without declaring them.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
 #include <jpeglib.h>
+// clang-format on
 
 namespace {
 
@@ -77,7 +81,8 @@ int main(int argc, char** argv) {
       // Regions of about 300 x 200 pixels with wavy edges, each its own tint.
       const std::uint32_t region = Hash(static_cast<std::uint32_t>((x + rows[0][y] * 2) / 300) * 7919u +
                                         static_cast<std::uint32_t>((y + columns[1][x] * 2) / 200));
-      const int grain = static_cast<int>(Hash(static_cast<std::uint32_t>(y) * 65537u + static_cast<std::uint32_t>(x)) % 25) - 12;
+      const int grain =
+          static_cast<int>(Hash(static_cast<std::uint32_t>(y) * 65537u + static_cast<std::uint32_t>(x)) % 25) - 12;
       for (int c = 0; c < 3; ++c) {
         const int tint = static_cast<int>(region >> (c * 8) & 0x7F) - 64;
         row[static_cast<std::size_t>(x) * 3 + c] = Clamp(128 + tint + columns[c][x] + rows[c][y] + grain);

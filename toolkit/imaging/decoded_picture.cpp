@@ -1,10 +1,10 @@
 #include "toolkit/imaging/decoded_picture.h"
 
+#include <sys/mman.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
-
-#include <sys/mman.h>
 
 namespace imaging {
 namespace {

@@ -2,9 +2,9 @@
 // What a decoder gives back: the picture's size as stored, and its rendering
 // at the size the owner asked for once it knew the stored size.
 
-#include "toolkit/imaging/bitmap.h"
-
 #include <functional>
+
+#include "toolkit/imaging/bitmap.h"
 
 namespace imaging {
 

@@ -1,18 +1,17 @@
 #include "toolkit/imaging/input_file.h"
 
-#include "runtime/exceptions.h"
-
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "runtime/exceptions.h"
+
 namespace imaging {
 namespace {
 
-[[noreturn]] void RaiseOpenError(const std::string& path) {
-  throw EFOpenError("Unable to open file \"" + path + "\"");
-}
+[[noreturn]] void RaiseOpenError(const std::string& path) { throw EFOpenError("Unable to open file \"" + path + "\""); }
 
 }  // namespace
 

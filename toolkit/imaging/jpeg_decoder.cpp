@@ -1,17 +1,21 @@
 #include "toolkit/imaging/jpeg_decoder.h"
 
-#include "runtime/exceptions.h"
-#include "toolkit/imaging/pixel_layout.h"
-#include "toolkit/imaging/resampler.h"
-
 #include <csetjmp>
-#include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
 #include <memory>
 #include <utility>
 
-#include <jerror.h>
+#include "runtime/exceptions.h"
+#include "toolkit/imaging/pixel_layout.h"
+#include "toolkit/imaging/resampler.h"
+
+// jpeglib.h uses size_t and FILE without declaring them.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
 
 namespace imaging {
 namespace {
@@ -29,9 +33,7 @@ struct ErrorManager {
   std::jmp_buf jump;
 };
 
-[[noreturn]] void JumpOut(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
+[[noreturn]] void JumpOut(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 void IgnoreMessage(j_common_ptr, int) {}
 void IgnoreOutput(j_common_ptr) {}
 
@@ -142,8 +144,7 @@ bool Unusable(const jpeg_decompress_struct& info) {
 // source; `source` is the file source when there is one, to tell a read
 // failure from bad data.
 template <class Attach>
-DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFunction& drawSize,
-                      Bitmap&& reusable) {
+DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFunction& drawSize, Bitmap&& reusable) {
   Decompressor decompressor;
   j_decompress_ptr info = decompressor.Info();
   auto raise = [source]() {
@@ -222,8 +223,7 @@ DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize, Bit
                 std::move(reusable));
 }
 
-DecodedPicture DecodeJpeg(std::span<const unsigned char> data, const DrawSizeFunction& drawSize,
-                          Bitmap&& reusable) {
+DecodedPicture DecodeJpeg(std::span<const unsigned char> data, const DrawSizeFunction& drawSize, Bitmap&& reusable) {
   if (data.empty()) return {};
   if (!StartsWithImageMarker(data.data(), data.size())) throw EInvalidGraphic("Wrong image format");
   return Decode(

@@ -10,10 +10,10 @@
 // read. A premature end is no error: the decoder fills the rest. No bytes at
 // all give an empty picture.
 
+#include <span>
+
 #include "toolkit/imaging/decoded_picture.h"
 #include "toolkit/imaging/input_file.h"
-
-#include <span>
 
 namespace imaging {
 

@@ -1,13 +1,13 @@
 #include "toolkit/imaging/picture.h"
 
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
 #include "runtime/exceptions.h"
 #include "toolkit/imaging/jpeg_decoder.h"
 #include "toolkit/imaging/png_decoder.h"
 #include "toolkit/imaging/resampler.h"
-
-#include <algorithm>
-#include <cctype>
-#include <utility>
 
 namespace {
 
@@ -27,8 +27,8 @@ imaging::Size TPicture::TargetSize(int sourceWidth, int sourceHeight) const {
   return DrawSize ? DrawSize(sourceWidth, sourceHeight) : imaging::Size{sourceWidth, sourceHeight};
 }
 
-imaging::DecodedPicture TPicture::Decode(Kind kind, imaging::InputFile& file,
-                                         const imaging::DrawSizeFunction& drawSize, imaging::Bitmap&& reusable) const {
+imaging::DecodedPicture TPicture::Decode(Kind kind, imaging::InputFile& file, const imaging::DrawSizeFunction& drawSize,
+                                         imaging::Bitmap&& reusable) const {
   if (kind == Kind::Jpeg) return imaging::DecodeJpeg(file, drawSize, std::move(reusable));
   return imaging::DecodePng(file.ReadAll(), drawSize);
 }
@@ -65,8 +65,8 @@ void TPicture::LoadFromData(const std::string& className, std::span<const unsign
 
 // Everything new is made before this point, so a failure anywhere earlier
 // leaves the picture as it was.
-void TPicture::Replace(Kind kind, imaging::DecodedPicture&& picture, std::string&& path,
-                       imaging::FileStamp stamp, std::vector<unsigned char>&& data) {
+void TPicture::Replace(Kind kind, imaging::DecodedPicture&& picture, std::string&& path, imaging::FileStamp stamp,
+                       std::vector<unsigned char>&& data) {
   kind_ = kind;
   sourceWidth_ = picture.source.width;
   sourceHeight_ = picture.source.height;

@@ -5,14 +5,14 @@
 // (a large slide is reduced while it is decoded, so memory follows the
 // screen, not the file), and a repaint at that size never rescales it.
 
-#include "toolkit/imaging/bitmap.h"
-#include "toolkit/imaging/decoded_picture.h"
-#include "toolkit/imaging/input_file.h"
-
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "toolkit/imaging/bitmap.h"
+#include "toolkit/imaging/decoded_picture.h"
+#include "toolkit/imaging/input_file.h"
 
 class TPicture {
  public:
@@ -51,14 +51,14 @@ class TPicture {
                                  imaging::Bitmap&& reusable = imaging::Bitmap{}) const;
   imaging::DecodedPicture Decode(Kind kind, std::span<const unsigned char> bytes,
                                  const imaging::DrawSizeFunction& drawSize) const;
-  void Replace(Kind kind, imaging::DecodedPicture&& picture, std::string&& path,
-               imaging::FileStamp stamp, std::vector<unsigned char>&& data);
+  void Replace(Kind kind, imaging::DecodedPicture&& picture, std::string&& path, imaging::FileStamp stamp,
+               std::vector<unsigned char>&& data);
   bool RenderAgain(imaging::Size size, imaging::Bitmap& out) const;
 
   Kind kind_ = Kind::None;
   int sourceWidth_ = 0;
   int sourceHeight_ = 0;
-  std::string path_;                // where a file picture came from
+  std::string path_;                 // where a file picture came from
   imaging::FileStamp stamp_;         // that file, as it was when loaded
   std::vector<unsigned char> data_;  // a stored picture's bytes
   imaging::Bitmap rendering_;

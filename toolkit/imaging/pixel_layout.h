@@ -15,8 +15,7 @@ inline constexpr int kGreenByte = kLittleEndian ? 1 : 2;
 inline constexpr int kRedByte = kLittleEndian ? 2 : 1;
 inline constexpr int kAlphaByte = kLittleEndian ? 3 : 0;
 
-inline void PutPixel(std::uint8_t* at, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-                     std::uint8_t alpha) {
+inline void PutPixel(std::uint8_t* at, std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
   at[kRedByte] = red;
   at[kGreenByte] = green;
   at[kBlueByte] = blue;

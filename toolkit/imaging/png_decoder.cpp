@@ -1,15 +1,15 @@
 #include "toolkit/imaging/png_decoder.h"
 
-#include "runtime/exceptions.h"
-#include "toolkit/imaging/pixel_layout.h"
-#include "toolkit/imaging/resampler.h"
+#include <png.h>
 
 #include <csetjmp>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <png.h>
+#include "runtime/exceptions.h"
+#include "toolkit/imaging/pixel_layout.h"
+#include "toolkit/imaging/resampler.h"
 
 namespace imaging {
 namespace {

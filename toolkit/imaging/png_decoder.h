@@ -7,9 +7,9 @@
 // EInvalidGraphic("PNG error: ...") with the library's reason when it cannot
 // be decoded. No bytes at all give an empty picture.
 
-#include "toolkit/imaging/decoded_picture.h"
-
 #include <span>
+
+#include "toolkit/imaging/decoded_picture.h"
 
 namespace imaging {
 

@@ -1,10 +1,10 @@
 #include "toolkit/imaging/resampler.h"
 
-#include "toolkit/imaging/pixel_layout.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+
+#include "toolkit/imaging/pixel_layout.h"
 
 namespace imaging {
 namespace {
@@ -15,9 +15,7 @@ namespace {
 constexpr int kColumnShift = FilterTaps::kShift - 8;
 constexpr int kRowShift = FilterTaps::kShift + 8;
 
-void AddTap(FilterTaps& taps, std::int64_t weight) {
-  taps.weights.push_back(static_cast<std::uint16_t>(weight));
-}
+void AddTap(FilterTaps& taps, std::int64_t weight) { taps.weights.push_back(static_cast<std::uint16_t>(weight)); }
 
 // Each target pixel averages the source area it covers: in units of
 // 1/target of a source pixel, target pixel d spans [d*S, (d+1)*S) and source
@@ -138,8 +136,8 @@ void FilterRgbColumns(std::uint8_t* __restrict out, const std::uint16_t* __restr
 
 // One target row from a narrowed row in the bitmap's layout.
 VITRANA_VECTOR_CLONES
-void FilterBitmapColumns(std::uint8_t* __restrict out, const std::uint16_t* __restrict column,
-                         const FilterTaps& taps, int width) {
+void FilterBitmapColumns(std::uint8_t* __restrict out, const std::uint16_t* __restrict column, const FilterTaps& taps,
+                         int width) {
   const int* first = taps.first.data();
   const int* offset = taps.offset.data();
   const std::uint16_t* weights = taps.weights.data();
@@ -231,8 +229,7 @@ void RowResampler::Accumulate(const std::uint8_t* row) {
 void RowResampler::FinishTargetRow(int target) {
   const std::size_t length = RowLength();
   NarrowRow(column_.data(), sums_.data() + static_cast<std::size_t>(target % slots_) * length, length);
-  auto* out = reinterpret_cast<std::uint8_t*>(target_.pixels.data() +
-                                              static_cast<std::size_t>(target) * target_.width);
+  auto* out = reinterpret_cast<std::uint8_t*>(target_.pixels.data() + static_cast<std::size_t>(target) * target_.width);
   if (channels_ == 3) {
     FilterRgbColumns(out, column_.data(), columns_, target_.width);
   } else {
@@ -249,8 +246,7 @@ Bitmap Resample(const Bitmap& source, Size size) {
   RowResampler resampler({source.width, source.height}, target, RowFormat::kBitmap);
   const std::size_t rowBytes = static_cast<std::size_t>(source.width) * kBytesPerPixel;
   for (int y = 0; y < source.height; ++y) {
-    std::memcpy(resampler.NextRow(), source.pixels.data() + static_cast<std::size_t>(y) * source.width,
-                rowBytes);
+    std::memcpy(resampler.NextRow(), source.pixels.data() + static_cast<std::size_t>(y) * source.width, rowBytes);
     resampler.RowDone();
   }
   return target;

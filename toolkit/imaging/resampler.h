@@ -5,17 +5,17 @@
 // copy when it keeps its size. Integer weights; the result matches scaling
 // the whole picture at once to within one level.
 
-#include "toolkit/imaging/bitmap.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "toolkit/imaging/bitmap.h"
 
 namespace imaging {
 
 // Weights of the source pixels that make one target pixel along one axis.
 struct FilterTaps {
-  std::vector<int> first;     // first source index, per target index
-  std::vector<int> offset;    // index of its first weight in `weights`, per target index, plus the end
+  std::vector<int> first;              // first source index, per target index
+  std::vector<int> offset;             // index of its first weight in `weights`, per target index, plus the end
   std::vector<std::uint16_t> weights;  // sum to kOne per target index
 
   static constexpr int kShift = 14;

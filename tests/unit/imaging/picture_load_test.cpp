@@ -1,18 +1,18 @@
 // Every outcome of loading a picture file, each from a file made for it, with
 // the previous picture checked to stay exactly as it was on every failure.
 
-#include "runtime/exceptions.h"
-#include "test_pictures.h"
-#include "toolkit/imaging/picture.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
-
-#include <cstdlib>
-#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "runtime/exceptions.h"
+#include "test_pictures.h"
+#include "toolkit/imaging/picture.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using test::Bytes;
 constexpr imaging::Size kBox{24, 16};
 
 struct Probe {
-  int x, y;        // in the 24 x 16 rendering
+  int x, y;  // in the 24 x 16 rendering
   int r, g, b;
 };
 
@@ -38,9 +38,7 @@ struct Outcome {
 Outcome Loads(int width, int height, std::vector<Probe> probes) {
   return {Outcome::Loads, width, height, std::move(probes)};
 }
-Outcome Fails(const char* kind, const char* message) {
-  return {Outcome::Fails, 0, 0, {}, kind, message};
-}
+Outcome Fails(const char* kind, const char* message) { return {Outcome::Fails, 0, 0, {}, kind, message}; }
 
 Bytes Solid(test::JpegOptions options, std::vector<unsigned char> samples) {
   return test::SolidJpeg(options, std::move(samples));
@@ -78,8 +76,8 @@ Bytes Damaged() {
 
 Bytes ExifRotated() {
   // Orientation 6: a viewer that applied it would turn the picture a quarter.
-  const Bytes exif = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
-                      0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+  const Bytes exif = {'E',  'x',  'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
+                      0x12, 0x01, 3,   0,   1, 0, 0,   0,   6,  0, 0, 0, 0, 0, 0, 0};
   test::JpegOptions options = test::JpegOptions().Sized(32, 16).Marker(JPEG_APP0 + 1, exif);
   return test::EncodeJpeg(options, [](int x, int, unsigned char* rgb) {
     rgb[0] = x < 16 ? 230 : 10;
@@ -134,8 +132,7 @@ std::vector<Case> Cases() {
        Loads(16, 16, kInkColour)},
       {"ycck_adobe", "a.jpg", Writes(Solid(test::JpegOptions().From(JCS_CMYK).StoredAs(JCS_YCCK), kInvertedInks)),
        Loads(16, 16, kInkColour)},
-      {"progressive", "a.jpg", Writes(TwoBands(test::JpegOptions().Sized(40, 30).Progressive())),
-       Loads(40, 30, bands)},
+      {"progressive", "a.jpg", Writes(TwoBands(test::JpegOptions().Sized(40, 30).Progressive())), Loads(40, 30, bands)},
       {"exif_orientation_not_applied", "a.jpg", Writes(ExifRotated()),
        Loads(32, 16, {{2, 8, 230, 20, 10}, {21, 8, 10, 20, 230}})},
       {"truncated_shows_what_arrived", "a.jpg", Writes(Truncated()), Loads(64, 64, {bands[0]})},
@@ -143,15 +140,14 @@ std::vector<Case> Cases() {
       {"png_file", "a.png", Writes(RedPng()), Loads(2, 2, {{12, 8, 250, 0, 0}})},
       {"empty_file", "a.jpg", Writes({}), {Outcome::Empty}},
 
-      {"arithmetic_coding", "a.jpg", Writes(Solid(test::JpegOptions().Arithmetic(), {1, 2, 3})), Fails("EJPEG", "JPEG error")},
-      {"twelve_bit_samples", "a.jpg",
-       Writes([] {
+      {"arithmetic_coding", "a.jpg", Writes(Solid(test::JpegOptions().Arithmetic(), {1, 2, 3})),
+       Fails("EJPEG", "JPEG error")},
+      {"twelve_bit_samples", "a.jpg", Writes([] {
          Bytes b = Solid(test::JpegOptions(), {1, 2, 3});
          return Patched(b, test::FramePrecisionOffset(b), {12});
        }()),
        Fails("EJPEG", "JPEG error")},
-      {"side_above_65500", "a.jpg",
-       Writes([] {
+      {"side_above_65500", "a.jpg", Writes([] {
          Bytes b = Solid(test::JpegOptions(), {1, 2, 3});
          return Patched(b, test::FramePrecisionOffset(b) + 1, {0xFF, 0xFF, 0xFF, 0xFF});
        }()),
@@ -163,7 +159,8 @@ std::vector<Case> Cases() {
       {"bad_progression_after_header", "a.jpg", Writes(test::BadProgressionJpeg()), Fails("EJPEG", "JPEG error")},
       {"png_named_jpg", "a.jpg", Writes(RedPng()), Fails("EInvalidGraphic", "Wrong image format")},
       {"one_byte", "a.jpg", Writes({0xFF}), Fails("EInvalidGraphic", "Wrong image format")},
-      {"jpeg_named_png", "a.png", Writes(Solid(test::JpegOptions(), {1, 2, 3})), Fails("EInvalidGraphic", "Wrong image format")},
+      {"jpeg_named_png", "a.png", Writes(Solid(test::JpegOptions(), {1, 2, 3})),
+       Fails("EInvalidGraphic", "Wrong image format")},
       {"missing", "a.jpg", [](const std::string&) {}, Fails("EFOpenError", "Unable to open file \"@\"")},
       {"directory", "a.jpg", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); },
        Fails("EFOpenError", "Unable to open file \"@\"")},

@@ -1,15 +1,15 @@
 // What the picture keeps and draws: colours where they belong at any aspect
 // ratio, the kept rendering reused, other sizes made from the source.
 
-#include "runtime/exceptions.h"
-#include "test_pictures.h"
-#include "toolkit/imaging/picture.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <array>
 #include <cstdio>
+
+#include "runtime/exceptions.h"
+#include "test_pictures.h"
+#include "toolkit/imaging/picture.h"
 
 namespace {
 

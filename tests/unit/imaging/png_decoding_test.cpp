@@ -1,11 +1,11 @@
 // Every PNG colour type and depth comes out as premultiplied ARGB words.
 
+#include <gtest/gtest.h>
+#include <png.h>
+
 #include "runtime/exceptions.h"
 #include "test_pictures.h"
 #include "toolkit/imaging/picture.h"
-
-#include <gtest/gtest.h>
-#include <png.h>
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The row-by-row resampler against scaling the whole decoded picture at once,
 // written out plainly in floating point.
 
-#include "test_pictures.h"
-#include "toolkit/imaging/picture.h"
-#include "toolkit/imaging/resampler.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <utility>
+
+#include "test_pictures.h"
+#include "toolkit/imaging/picture.h"
+#include "toolkit/imaging/resampler.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST(Resampling, FlatAreasKeepTheirExactValue) {
   struct Case {
     imaging::Size from, to;
   };
-  const std::vector<Case> cases = {{{3000, 2}, {1920, 3}}, {{5, 5}, {1, 1}},     {{1, 1}, {9, 4}},
+  const std::vector<Case> cases = {{{3000, 2}, {1920, 3}}, {{5, 5}, {1, 1}},        {{1, 1}, {9, 4}},
                                    {{7, 3}, {1000, 2}},    {{641, 479}, {37, 500}}, {{1920, 1080}, {1919, 1081}}};
   for (const std::uint32_t colour : {0xFFC8641Eu, 0x80402010u, 0xFFFFFFFFu}) {
     for (const Case& c : cases) {

@@ -1,12 +1,12 @@
 #include "test_pictures.h"
 
+#include <png.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-
-#include <png.h>
 
 namespace test {
 namespace {
@@ -20,10 +20,13 @@ namespace {
 
 int ComponentsOf(J_COLOR_SPACE space) {
   switch (space) {
-    case JCS_GRAYSCALE: return 1;
+    case JCS_GRAYSCALE:
+      return 1;
     case JCS_CMYK:
-    case JCS_YCCK: return 4;
-    default: return 3;
+    case JCS_YCCK:
+      return 4;
+    default:
+      return 3;
   }
 }
 
@@ -77,15 +80,13 @@ Bytes EncodeJpeg(const JpegOptions& options, const PixelFunction& pixel) {
 }
 
 Bytes SolidJpeg(const JpegOptions& options, std::vector<unsigned char> samples) {
-  return EncodeJpeg(options, [&](int, int, unsigned char* out) {
-    std::memcpy(out, samples.data(), samples.size());
-  });
+  return EncodeJpeg(options, [&](int, int, unsigned char* out) { std::memcpy(out, samples.data(), samples.size()); });
 }
 
 std::size_t FramePrecisionOffset(const Bytes& jpeg) {
-  return FindMarker(jpeg, [](unsigned char m) {
-           return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-         }) + 4;
+  return FindMarker(jpeg,
+                    [](unsigned char m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }) +
+         4;
 }
 
 std::size_t ScanDataOffset(const Bytes& jpeg) {
@@ -100,8 +101,9 @@ Bytes BadProgressionJpeg() {
     rgb[2] = 90;
   });
   std::size_t scan = FindMarker(bytes, [](unsigned char m) { return m == 0xDA; });
-  scan = scan + 2 + FindMarker(Bytes(bytes.begin() + static_cast<long>(scan) + 2, bytes.end()),
-                               [](unsigned char m) { return m == 0xDA; });
+  scan = scan + 2 + FindMarker(Bytes(bytes.begin() + static_cast<long>(scan) + 2, bytes.end()), [](unsigned char m) {
+           return m == 0xDA;
+         });
   const std::size_t components = bytes[scan + 4];
   const std::size_t spectral = scan + 5 + 2 * components;  // Ss, then Se
   bytes[spectral] = 5;

@@ -2,17 +2,21 @@
 // Pictures made by the tests themselves: JPEG through the real encoder, PNG
 // through libpng, plus a scratch directory that removes itself.
 
-#include "toolkit/imaging/bitmap.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
+// jpeglib.h uses size_t and FILE without declaring them.
+// clang-format off
+#include <cstddef>
 #include <cstdio>
 #include <jpeglib.h>
+// clang-format on
+
+#include "toolkit/imaging/bitmap.h"
 
 namespace test {
 
@@ -22,12 +26,31 @@ using PixelFunction = std::function<void(int x, int y, unsigned char* samples)>;
 
 // Chained setters: JpegOptions().Sized(40, 30).Progressive().
 struct JpegOptions {
-  JpegOptions& Sized(int w, int h) { width = w; height = h; return *this; }
-  JpegOptions& From(J_COLOR_SPACE space) { input = space; return *this; }
-  JpegOptions& StoredAs(J_COLOR_SPACE space) { stored = space; return *this; }
-  JpegOptions& AdobeMarker(bool write) { adobeMarker = write; return *this; }
-  JpegOptions& Progressive() { progressive = true; return *this; }
-  JpegOptions& Arithmetic() { arithmetic = true; return *this; }
+  JpegOptions& Sized(int w, int h) {
+    width = w;
+    height = h;
+    return *this;
+  }
+  JpegOptions& From(J_COLOR_SPACE space) {
+    input = space;
+    return *this;
+  }
+  JpegOptions& StoredAs(J_COLOR_SPACE space) {
+    stored = space;
+    return *this;
+  }
+  JpegOptions& AdobeMarker(bool write) {
+    adobeMarker = write;
+    return *this;
+  }
+  JpegOptions& Progressive() {
+    progressive = true;
+    return *this;
+  }
+  JpegOptions& Arithmetic() {
+    arithmetic = true;
+    return *this;
+  }
   JpegOptions& Marker(int code, std::vector<unsigned char> payload) {
     markers.emplace_back(code, std::move(payload));
     return *this;
@@ -35,9 +58,9 @@ struct JpegOptions {
 
   int width = 16;
   int height = 16;
-  J_COLOR_SPACE input = JCS_RGB;          // what PixelFunction gives
-  std::optional<J_COLOR_SPACE> stored;     // colour space in the file, else the encoder's choice
-  std::optional<bool> adobeMarker;         // else the encoder's choice
+  J_COLOR_SPACE input = JCS_RGB;        // what PixelFunction gives
+  std::optional<J_COLOR_SPACE> stored;  // colour space in the file, else the encoder's choice
+  std::optional<bool> adobeMarker;      // else the encoder's choice
   bool progressive = false;
   bool arithmetic = false;
   int quality = 95;
