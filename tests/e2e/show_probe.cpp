@@ -1,0 +1,166 @@
+#include "show_probe.h"
+
+#include <cstdio>
+// libjpeg's header needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+int PaletteIndex(const std::vector<Rgb>& palette, Rgb colour) {
+  for (size_t i = 0; i < palette.size(); ++i)
+    if (Near(palette[i], colour, kColourTolerance)) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+bool SameEvent(const SlideEvent& last, int slide, Rgb colour) {
+  if (slide != last.slide) return false;
+  return slide != 0 || Near(colour, last.colour, kColourTolerance);
+}
+
+// Antialiased edges of the gray glyphs fade to white; a column holds ink
+// where one of its pixels is clearly darker than the box.
+bool InkAt(const RgbImage& box, int column) {
+  for (int y = 0; y < box.height(); ++y) {
+    const Rgb c = box.at(column, y);
+    if (std::max({c.r, c.g, c.b}) < 200) return true;
+  }
+  return false;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+struct JpegFailure {
+  jpeg_error_mgr manager{};
+  std::jmp_buf jump{};
+};
+
+}  // namespace
+
+ShowColumn LookAtColumn(const XServer& x) {
+  const int height = x.options().height;
+  const RgbImage column = CaptureScreen(x.display(), {1, 0, 1, height});
+  ShowColumn look;
+  look.slide = column.at(0, 0);
+  for (int y = 0; y < height; ++y) {
+    if (column.at(0, y) != kWhite) continue;
+    look.clockTop = y;
+    while (y < height && column.at(0, y) == kWhite) ++y, ++look.clockHeight;
+    break;
+  }
+  return look;
+}
+
+bool WaitForSlide(const XServer& x, int number) {
+  return WaitUntil([&] { return Near(LookAtColumn(x).slide, SlideColour(number), kColourTolerance); });
+}
+
+std::optional<ClockBox> FindClockBox(const XServer& x) {
+  const ShowColumn look = LookAtColumn(x);
+  if (!look.clockTop) return std::nullopt;
+  const int width = x.options().width;
+  const RgbImage row = CaptureScreen(x.display(), {0, *look.clockTop, width, 1});
+  ClockBox box{.top = *look.clockTop, .width = 0, .height = look.clockHeight};
+  while (box.width < width && row.at(box.width, 0) == kWhite) ++box.width;
+  return box;
+}
+
+std::vector<ColumnRun> GlyphColumns(const RgbImage& box) {
+  std::vector<ColumnRun> runs;
+  for (int x = 0; x < box.width(); ++x) {
+    if (!InkAt(box, x)) continue;
+    const int first = x;
+    while (x < box.width() && InkAt(box, x)) ++x;
+    runs.emplace_back(first, x);
+  }
+  return runs;
+}
+
+std::string Describe(const std::vector<SlideEvent>& events) {
+  std::ostringstream text;
+  for (const SlideEvent& e : events) {
+    if (&e != &events.front()) text << ", ";
+    if (e.slide != 0) {
+      text << e.slide;
+    } else {
+      text << e.colour;
+    }
+    if (e.settled.clockTop) text << " (clock at " << *e.settled.clockTop << ")";
+  }
+  return "[" + text.str() + "]";
+}
+
+std::vector<int> Slides(const std::vector<SlideEvent>& events) {
+  std::vector<int> slides;
+  for (const SlideEvent& e : events) slides.push_back(e.slide);
+  return slides;
+}
+
+std::vector<SlideEvent> WatchSlides(const XServer& x, const std::vector<Rgb>& palette, size_t count,
+                                    std::chrono::milliseconds deadline,
+                                    const std::function<void(const std::vector<SlideEvent>&)>& onEvent) {
+  std::vector<SlideEvent> events;
+  WaitUntil(
+      [&] {
+        const ShowColumn look = LookAtColumn(x);
+        const int slide = PaletteIndex(palette, look.slide);
+        if (!events.empty() && SameEvent(events.back(), slide, look.slide)) {
+          events.back().settled = look;
+          return false;
+        }
+        events.push_back({slide, look.slide, look, look});
+        if (onEvent) onEvent(events);
+        return events.size() >= count;
+      },
+      deadline, std::chrono::milliseconds(2));
+  return events;
+}
+
+void PutSlide(int number, Rgb colour) {
+  if (!InPrivateFiles()) throw std::runtime_error("slides are written only in the private view");
+  const std::string incoming = std::string(kDataDir) + "/.incoming.jpg";
+  std::filesystem::create_directories(kDataDir);
+  WriteJpeg(incoming, RgbImage(64, 48, colour));
+  std::filesystem::rename(incoming, SlidePath(number));
+}
+
+void WriteProgressiveJpeg(const std::string& path, int width, int height, Rgb colour) {
+  if (!InPrivateFiles()) throw std::runtime_error("pictures are written only in the private view");
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) throw std::runtime_error("cannot write " + path);
+  jpeg_compress_struct cinfo{};
+  JpegFailure failure;
+  cinfo.err = jpeg_std_error(&failure.manager);
+  failure.manager.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegFailure*>(c->err)->jump, 1); };
+  jpeg_create_compress(&cinfo);
+  const std::vector<Rgb> row(static_cast<size_t>(width), colour);
+  if (setjmp(failure.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    throw std::runtime_error("libjpeg failed writing " + path);
+  }
+  jpeg_stdio_dest(&cinfo, file.get());
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  JSAMPROW rows[1] = {const_cast<JSAMPLE*>(reinterpret_cast<const JSAMPLE*>(row.data()))};
+  while (cinfo.next_scanline < cinfo.image_height) jpeg_write_scanlines(&cinfo, rows, 1);
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+}
+
+}  // namespace e2e

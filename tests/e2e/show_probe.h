@@ -1,0 +1,80 @@
+#pragma once
+// What the running show puts on the screen, read the way a person watching
+// it would: which slide is up, where the clock's white box is, how wide it
+// is and where its glyphs sit.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "show.h"
+
+namespace e2e {
+
+// Solid slide colours far from one another, from white, black and the
+// window's gray background.
+inline constexpr Rgb kSlideColours[] = {{200, 40, 40},  {40, 160, 60},  {40, 60, 200},
+                                        {200, 180, 40}, {170, 50, 170}, {40, 170, 170}};
+// Matching a colour read back from a solid JPEG slide.
+inline constexpr int kColourTolerance = 10;
+// Slide N of a test is solid in colour N.
+inline Rgb SlideColour(int number) { return kSlideColours[number - 1]; }
+inline std::vector<Rgb> SlidePalette() { return {std::begin(kSlideColours), std::end(kSlideColours)}; }
+
+// The clock's white box. It sits at the left edge, and the blank before the
+// date keeps the glyphs off its first columns, so column 1 of the screen is
+// white exactly over the box's rows.
+struct ClockBox {
+  int top = 0, width = 0, height = 0;
+};
+
+// One look at the screen's column 1: the slide's colour in its top row
+// (which the clock never covers) and the clock box's top and height there.
+struct ShowColumn {
+  Rgb slide;
+  std::optional<int> clockTop;
+  int clockHeight = 0;
+};
+ShowColumn LookAtColumn(const XServer& x);
+
+// Waits until column 1 shows the colour of this slide.
+bool WaitForSlide(const XServer& x, int number);
+
+// The clock box with its width, measured along its top row, where the box is
+// plain white (the logo boxes must not reach that row).
+std::optional<ClockBox> FindClockBox(const XServer& x);
+
+// The columns [first, last) of the box holding ink of the clock's gray
+// text, one pair per glyph ("." and ":" are glyphs too, blanks are not).
+using ColumnRun = std::pair<int, int>;
+std::vector<ColumnRun> GlyphColumns(const RgbImage& box);
+
+// The slides the show put up, in order: each a 1-based index into the
+// palette, or 0 for a colour that is none of them.
+struct SlideEvent {
+  int slide = 0;
+  Rgb colour;
+  ShowColumn first;    // the look in which it was first seen
+  ShowColumn settled;  // the last look before the next slide came
+};
+std::string Describe(const std::vector<SlideEvent>& events);
+std::vector<int> Slides(const std::vector<SlideEvent>& events);
+
+// Watches column 1 until `count` changes of slide have been seen (the slide
+// up at the start counts as the first) or the deadline passes. onEvent runs
+// on each new one, so that a test can change the files while the show runs.
+std::vector<SlideEvent> WatchSlides(const XServer& x, const std::vector<Rgb>& palette, size_t count,
+                                    std::chrono::milliseconds deadline,
+                                    const std::function<void(const std::vector<SlideEvent>&)>& onEvent = {});
+
+// Writes slide N with a solid colour the way an administrator replaces a
+// file: a new file renamed over the old, so the show never reads a half.
+void PutSlide(int number, Rgb colour);
+
+// A progressive JPEG of one colour, written row by row (no picture of that
+// size in memory).
+void WriteProgressiveJpeg(const std::string& path, int width, int height, Rgb colour);
+
+}  // namespace e2e
