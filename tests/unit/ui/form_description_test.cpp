@@ -2,6 +2,7 @@
 // value in its order, and the window it builds, class defaults included.
 
 #include "runtime/exceptions.h"
+#include "tests/unit/toolkit/test_display.h"
 #include "toolkit/form_description.h"
 #include "toolkit/resource.h"
 #include "ui/unit1.h"
@@ -146,6 +147,7 @@ TEST(WindowDescription, ReaderRefusesWhatItDoesNotKnow) {
 class LoadedWindow : public ::testing::Test {
  protected:
   void SetUp() override {
+    UseTestDisplay();
     form_ = std::make_unique<TForm1>(nullptr);
     LoadFormDescription(*form_, EmbeddedDescription());
   }
