@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 // Windows vanish under the test's feet (a program ends while its window is
 // being read); Xlib's default handler would end the whole test program.
 int RecordXError(Display* display, XErrorEvent* event) {
+  // A window that went away meanwhile is no news.
+  if (event->error_code == BadWindow || event->error_code == BadDrawable) return 0;
   char text[256];
   XGetErrorText(display, event->error_code, text, sizeof text);
   std::fprintf(stderr, "e2e: X error ignored: %s (request %d)\n", text, event->request_code);
