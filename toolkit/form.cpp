@@ -14,16 +14,6 @@
 #include "toolkit/resource.h"
 #include "toolkit/screen.h"
 
-namespace {
-
-GdkRectangle FirstMonitor() {
-  GdkRectangle geometry{};
-  gdk_screen_get_monitor_geometry(gdk_screen_get_default(), 0, &geometry);
-  return geometry;
-}
-
-}  // namespace
-
 TForm::TForm(TComponent* owner) : TComponent(owner) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   // The form paints everything itself, into GTK's off-screen buffer.
@@ -155,10 +145,10 @@ void TForm::ApplyGeometry() {
   if (windowState_ == TWindowState::wsFullScreen) {
     // Window managers honour the full-screen state; without one, the window
     // covers the first monitor by its own position and size.
-    const GdkRectangle monitor = FirstMonitor();
-    gtk_window_move(window, monitor.x, monitor.y);
-    gtk_window_set_default_size(window, monitor.width, monitor.height);
-    gtk_window_resize(window, monitor.width, monitor.height);
+    const TRect monitor = Screen->FirstMonitor();
+    gtk_window_move(window, monitor.Left, monitor.Top);
+    gtk_window_set_default_size(window, monitor.Width, monitor.Height);
+    gtk_window_resize(window, monitor.Width, monitor.Height);
     return;
   }
   int left = bounds_.Left;

@@ -6,19 +6,15 @@
 
 TScreen* Screen = nullptr;
 
-namespace {
-
-GdkRectangle FirstMonitor() {
+TRect TScreen::FirstMonitor() const {
   GdkRectangle geometry{};
   gdk_screen_get_monitor_geometry(gdk_screen_get_default(), 0, &geometry);
-  return geometry;
+  return {geometry.x, geometry.y, geometry.width, geometry.height};
 }
 
-}  // namespace
+int TScreen::Width() const { return FirstMonitor().Width; }
 
-int TScreen::Width() const { return FirstMonitor().width; }
-
-int TScreen::Height() const { return FirstMonitor().height; }
+int TScreen::Height() const { return FirstMonitor().Height; }
 
 int TScreen::PixelsPerInch() const {
   GdkScreen* screen = gdk_screen_get_default();
