@@ -26,16 +26,6 @@ bool SameEvent(const SlideEvent& last, int slide, Rgb colour) {
   return slide != 0 || Near(colour, last.colour, kColourTolerance);
 }
 
-// Antialiased edges of the gray glyphs fade to white; a column holds ink
-// where one of its pixels is clearly darker than the box.
-bool InkAt(const RgbImage& box, int column) {
-  for (int y = 0; y < box.height(); ++y) {
-    const Rgb c = box.at(column, y);
-    if (std::max({c.r, c.g, c.b}) < 200) return true;
-  }
-  return false;
-}
-
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -65,25 +55,18 @@ bool WaitForSlide(const XServer& x, int number) {
   return WaitUntil([&] { return Near(LookAtColumn(x).slide, SlideColour(number), kColourTolerance); });
 }
 
-std::optional<ClockBox> FindClockBox(const XServer& x) {
+std::optional<ClockImage> CaptureClock(const XServer& x) {
   const ShowColumn look = LookAtColumn(x);
   if (!look.clockTop) return std::nullopt;
-  const int width = x.options().width;
-  const RgbImage row = CaptureScreen(x.display(), {0, *look.clockTop, width, 1});
-  ClockBox box{.top = *look.clockTop, .width = 0, .height = look.clockHeight};
-  while (box.width < width && row.at(box.width, 0) == kWhite) ++box.width;
-  return box;
-}
-
-std::vector<ColumnRun> GlyphColumns(const RgbImage& box) {
-  std::vector<ColumnRun> runs;
-  for (int x = 0; x < box.width(); ++x) {
-    if (!InkAt(box, x)) continue;
-    const int first = x;
-    while (x < box.width() && InkAt(box, x)) ++x;
-    runs.emplace_back(first, x);
-  }
-  return runs;
+  const int screenWidth = x.options().width;
+  const RgbImage rows = CaptureScreen(x.display(), {0, *look.clockTop, screenWidth, look.clockHeight});
+  int width = 0;
+  while (width < screenWidth && rows.at(width, 0) == kWhite) ++width;
+  ClockImage clock{.box = {.top = *look.clockTop, .width = width, .height = look.clockHeight},
+                   .pixels = RgbImage(width, look.clockHeight)};
+  for (int y = 0; y < look.clockHeight; ++y)
+    for (int x0 = 0; x0 < width; ++x0) clock.pixels.set(x0, y, rows.at(x0, y));
+  return clock;
 }
 
 std::string Describe(const std::vector<SlideEvent>& events) {

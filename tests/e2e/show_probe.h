@@ -1,12 +1,11 @@
 #pragma once
 // What the running show puts on the screen, read the way a person watching
-// it would: which slide is up, where the clock's white box is, how wide it
-// is and where its glyphs sit.
+// it would: which slide is up, where the clock's white box is and what it
+// shows.
 
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "show.h"
@@ -42,14 +41,14 @@ ShowColumn LookAtColumn(const XServer& x);
 // Waits until column 1 shows the colour of this slide.
 bool WaitForSlide(const XServer& x, int number);
 
-// The clock box with its width, measured along its top row, where the box is
-// plain white (the logo boxes must not reach that row).
-std::optional<ClockBox> FindClockBox(const XServer& x);
-
-// The columns [first, last) of the box holding ink of the clock's gray
-// text, one pair per glyph ("." and ":" are glyphs too, blanks are not).
-using ColumnRun = std::pair<int, int>;
-std::vector<ColumnRun> GlyphColumns(const RgbImage& box);
+// The clock box and its pixels, from one capture of the rows it covers;
+// its width is measured along its top row, which is plain white (the logo
+// boxes must not reach that row).
+struct ClockImage {
+  ClockBox box;
+  RgbImage pixels;
+};
+std::optional<ClockImage> CaptureClock(const XServer& x);
 
 // The slides the show put up, in order: each a 1-based index into the
 // palette, or 0 for a colour that is none of them.

@@ -192,7 +192,7 @@ TEST_F(Slideshow, ScreenNeverBlanksWhileTheShowRuns) {
   XServer x({.width = kWidth, .height = kHeight, .screenSaverSeconds = 2});
   Program program(x);
   ASSERT_TRUE(WaitForSlide(x, 1)) << program.Describe();
-  EXPECT_FALSE(WaitUntil([&] { return x.IsScreenSaverRunning(); }, 5s));
+  EXPECT_FALSE(WaitUntil([&] { return x.IsScreenSaverRunning(); }, 4s)) << "twice the timeout";
   TapKey(x.display(), XK_Return);
   ASSERT_EQ(program.WaitForExit(), 0) << program.Describe();
   EXPECT_TRUE(WaitUntil([&] { return x.IsScreenSaverRunning(); }, 6s)) << "the saver is given back";
