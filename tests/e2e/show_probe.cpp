@@ -4,13 +4,11 @@
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#include <algorithm>
 #include <csetjmp>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace e2e {
 namespace {
@@ -62,8 +60,7 @@ std::optional<ClockImage> CaptureClock(const XServer& x) {
   const RgbImage rows = CaptureScreen(x.display(), {0, *look.clockTop, screenWidth, look.clockHeight});
   int width = 0;
   while (width < screenWidth && rows.at(width, 0) == kWhite) ++width;
-  ClockImage clock{.box = {.top = *look.clockTop, .width = width, .height = look.clockHeight},
-                   .pixels = RgbImage(width, look.clockHeight)};
+  ClockImage clock{.top = *look.clockTop, .pixels = RgbImage(width, look.clockHeight)};
   for (int y = 0; y < look.clockHeight; ++y)
     for (int x0 = 0; x0 < width; ++x0) clock.pixels.set(x0, y, rows.at(x0, y));
   return clock;
@@ -101,7 +98,7 @@ std::vector<SlideEvent> WatchSlides(const XServer& x, const std::vector<Rgb>& pa
           events.back().settled = look;
           return false;
         }
-        events.push_back({slide, look.slide, look, look});
+        events.push_back({slide, look.slide, look});
         if (onEvent) onEvent(events);
         return events.size() >= count;
       },

@@ -22,15 +22,10 @@ inline constexpr int kColourTolerance = 10;
 inline Rgb SlideColour(int number) { return kSlideColours[number - 1]; }
 inline std::vector<Rgb> SlidePalette() { return {std::begin(kSlideColours), std::end(kSlideColours)}; }
 
-// The clock's white box. It sits at the left edge, and the blank before the
-// date keeps the glyphs off its first columns, so column 1 of the screen is
-// white exactly over the box's rows.
-struct ClockBox {
-  int top = 0, width = 0, height = 0;
-};
-
 // One look at the screen's column 1: the slide's colour in its top row
-// (which the clock never covers) and the clock box's top and height there.
+// (which the clock never covers) and the clock's top and height. The clock's
+// white box sits at the left edge, and the blank before the date keeps the
+// glyphs off its first columns, so column 1 is white exactly over its rows.
 struct ShowColumn {
   Rgb slide;
   std::optional<int> clockTop;
@@ -45,7 +40,7 @@ bool WaitForSlide(const XServer& x, int number);
 // its width is measured along its top row, which is plain white (the logo
 // boxes must not reach that row).
 struct ClockImage {
-  ClockBox box;
+  int top = 0;
   RgbImage pixels;
 };
 std::optional<ClockImage> CaptureClock(const XServer& x);
@@ -55,8 +50,9 @@ std::optional<ClockImage> CaptureClock(const XServer& x);
 struct SlideEvent {
   int slide = 0;
   Rgb colour;
-  ShowColumn first;    // the look in which it was first seen
-  ShowColumn settled;  // the last look before the next slide came
+  // The last look before the next slide came (for the last event, the first
+  // look at it).
+  ShowColumn settled;
 };
 std::string Describe(const std::vector<SlideEvent>& events);
 std::vector<int> Slides(const std::vector<SlideEvent>& events);
