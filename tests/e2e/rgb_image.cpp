@@ -7,6 +7,7 @@
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <filesystem>
@@ -181,8 +182,9 @@ void WriteJpeg(const std::string& path, const RgbImage& picture, int quality) {
 
 std::string SaveArtifact(const RgbImage& picture, const std::string& name) {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string stem =
-      test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("e2e");
+  std::string stem = test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("e2e");
+  // Parameterised tests have "/" in their names: one file name all the same.
+  std::replace(stem.begin(), stem.end(), '/', '_');
   const std::filesystem::path dir = VITRANA_ARTIFACTS_DIR;
   std::filesystem::create_directories(dir);
   const std::string path = (dir / (stem + "-" + name + ".png")).string();
