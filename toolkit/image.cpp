@@ -6,7 +6,10 @@
 
 TImage::TImage(TForm* form) : TControl(form) {
   picture_.DrawSize = [this](int pictureWidth, int pictureHeight) { return DrawSize(pictureWidth, pictureHeight); };
-  picture_.OnChange = [this] { Invalidate(); };
+  picture_.OnChange = [this] {
+    displayCopy_.reset();
+    Invalidate();
+  };
 }
 
 void TImage::SetStretch(bool stretch) {
@@ -37,14 +40,28 @@ void TImage::Paint(cairo_t* cr) {
   if (size.width <= 0 || size.height <= 0) return;
   const imaging::Bitmap& bitmap = picture_.Rendering(size.width, size.height);
   if (bitmap.Empty()) return;
-  // Cairo only reads a source surface; the cast does not let it write.
-  auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
-  CairoSurfacePtr surface(
-      cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
   const int x = center_ ? (Width() - bitmap.width) / 2 : 0;
   const int y = center_ ? (Height() - bitmap.height) / 2 : 0;
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_set_source_surface(cr, surface.get(), x, y);
+  cairo_set_source_surface(cr, DisplayCopy(cr, bitmap), x, y);
   cairo_paint(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);  // drop the surface before it is freed
+  cairo_set_source_rgb(cr, 0, 0, 0);  // let go of the copy
+}
+
+cairo_surface_t* TImage::DisplayCopy(cairo_t* cr, const imaging::Bitmap& bitmap) {
+  const imaging::Size size{bitmap.width, bitmap.height};
+  if (displayCopy_ && displayCopyOf_ == &bitmap && displayCopySize_ == size) return displayCopy_.get();
+  // Cairo only reads a source surface; the cast does not let it write.
+  auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
+  CairoSurfacePtr pixels(
+      cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
+  displayCopy_.reset(
+      cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR_ALPHA, bitmap.width, bitmap.height));
+  CairoPtr copy(cairo_create(displayCopy_.get()));
+  cairo_set_operator(copy.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(copy.get(), pixels.get(), 0, 0);
+  cairo_paint(copy.get());
+  displayCopyOf_ = &bitmap;
+  displayCopySize_ = size;
+  return displayCopy_.get();
 }

@@ -3,6 +3,7 @@
 // Proportional, Center), alpha blended over what lies beneath.
 
 #include "toolkit/control.h"
+#include "toolkit/gtk_handles.h"
 #include "toolkit/imaging/picture.h"
 
 class TImage : public TControl {
@@ -23,7 +24,15 @@ class TImage : public TControl {
   void Paint(cairo_t* cr) override;
 
  private:
+  // The rendering as the display keeps it, made once per picture and size,
+  // so that a repaint (the clock's, every second) copies it on the display
+  // side instead of sending the pixels again.
+  cairo_surface_t* DisplayCopy(cairo_t* cr, const imaging::Bitmap& bitmap);
+
   TPicture picture_;
+  CairoSurfacePtr displayCopy_;
+  const imaging::Bitmap* displayCopyOf_ = nullptr;
+  imaging::Size displayCopySize_;
   bool stretch_ = false;
   bool proportional_ = false;
   bool center_ = false;
