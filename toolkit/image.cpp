@@ -1,5 +1,11 @@
 #include "toolkit/image.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo-xlib.h>
+
+#include <bit>
+
 #include "toolkit/form.h"
 #include "toolkit/gtk_handles.h"
 #include "toolkit/image_fill.h"
@@ -48,19 +54,61 @@ void TImage::Paint(cairo_t* cr) {
   cairo_set_source_rgb(cr, 0, 0, 0);  // let go of the copy
 }
 
+namespace {
+
+// Sends the pixels straight into an X pixmap of the same layout (32-bit
+// premultiplied ARGB), so that no shared-memory upload buffer the size of
+// the screen stays mapped in the process. False when the copy is not such a
+// pixmap: the caller paints it instead.
+bool PutPixels(cairo_surface_t* copy, const imaging::Bitmap& bitmap) {
+  if (cairo_surface_get_type(copy) != CAIRO_SURFACE_TYPE_XLIB || cairo_xlib_surface_get_depth(copy) != 32) {
+    return false;
+  }
+  Display* display = cairo_xlib_surface_get_display(copy);
+  const Drawable pixmap = cairo_xlib_surface_get_drawable(copy);
+  XImage image{};
+  image.width = bitmap.width;
+  image.height = bitmap.height;
+  image.format = ZPixmap;
+  // X reads the bytes; it never writes them.
+  image.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
+  image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = image.byte_order;
+  image.bitmap_pad = 32;
+  image.depth = 32;
+  image.bytes_per_line = bitmap.width * 4;
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xFF0000;
+  image.green_mask = 0x00FF00;
+  image.blue_mask = 0x0000FF;
+  if (XInitImage(&image) == 0) return false;
+  cairo_surface_flush(copy);
+  GC gc = XCreateGC(display, pixmap, 0, nullptr);
+  XPutImage(display, pixmap, gc, &image, 0, 0, 0, 0, static_cast<unsigned>(bitmap.width),
+            static_cast<unsigned>(bitmap.height));
+  XFreeGC(display, gc);
+  cairo_surface_mark_dirty(copy);
+  return true;
+}
+
+}  // namespace
+
 cairo_surface_t* TImage::DisplayCopy(cairo_t* cr, const imaging::Bitmap& bitmap) {
   const imaging::Size size{bitmap.width, bitmap.height};
   if (displayCopy_ && displayCopyOf_ == &bitmap && displayCopySize_ == size) return displayCopy_.get();
-  // Cairo only reads a source surface; the cast does not let it write.
-  auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
-  CairoSurfacePtr pixels(
-      cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
   displayCopy_.reset(
       cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR_ALPHA, bitmap.width, bitmap.height));
-  CairoPtr copy(cairo_create(displayCopy_.get()));
-  cairo_set_operator(copy.get(), CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(copy.get(), pixels.get(), 0, 0);
-  cairo_paint(copy.get());
+  if (!PutPixels(displayCopy_.get(), bitmap)) {
+    // Cairo only reads a source surface; the cast does not let it write.
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
+    CairoSurfacePtr pixels(
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
+    CairoPtr copy(cairo_create(displayCopy_.get()));
+    cairo_set_operator(copy.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(copy.get(), pixels.get(), 0, 0);
+    cairo_paint(copy.get());
+  }
   displayCopyOf_ = &bitmap;
   displayCopySize_ = size;
   return displayCopy_.get();
