@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -155,29 +156,46 @@ RgbImage Blocks(int width, int height, int columns, int rows, const std::vector<
   return picture;
 }
 
-void WriteJpeg(const std::string& path, const RgbImage& picture, int quality) {
+namespace {
+
+// Compresses height rows of width pixels, row y taken from rowAt(y, row).
+void WriteJpegRows(const std::string& path, int width, int height, int quality, bool progressive,
+                   const std::function<void(int y, std::vector<Rgb>& row)>& rowAt) {
   static_assert(sizeof(Rgb) == 3, "rows are handed to libjpeg as they are");
   File file = OpenForWriting(path);
   JpegCompressor jpeg;
-  std::vector<Rgb> row(static_cast<size_t>(picture.width()));
+  std::vector<Rgb> row(static_cast<size_t>(width));
   if (setjmp(jpeg.errors.jump))
     throw std::runtime_error("libjpeg failed writing " + path + ": " + jpeg.errors.message);
   jpeg_stdio_dest(&jpeg.cinfo, file.get());
-  jpeg.cinfo.image_width = static_cast<JDIMENSION>(picture.width());
-  jpeg.cinfo.image_height = static_cast<JDIMENSION>(picture.height());
+  jpeg.cinfo.image_width = static_cast<JDIMENSION>(width);
+  jpeg.cinfo.image_height = static_cast<JDIMENSION>(height);
   jpeg.cinfo.input_components = 3;
   jpeg.cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&jpeg.cinfo);
   jpeg_set_quality(&jpeg.cinfo, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&jpeg.cinfo);
   jpeg_start_compress(&jpeg.cinfo, TRUE);
   while (jpeg.cinfo.next_scanline < jpeg.cinfo.image_height) {
-    const int y = static_cast<int>(jpeg.cinfo.next_scanline);
-    for (int x = 0; x < picture.width(); ++x) row[static_cast<size_t>(x)] = picture.at(x, y);
+    rowAt(static_cast<int>(jpeg.cinfo.next_scanline), row);
     JSAMPROW line = reinterpret_cast<JSAMPROW>(row.data());
     jpeg_write_scanlines(&jpeg.cinfo, &line, 1);
   }
   jpeg_finish_compress(&jpeg.cinfo);
   if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+void WriteJpeg(const std::string& path, const RgbImage& picture, int quality) {
+  WriteJpegRows(path, picture.width(), picture.height(), quality, false, [&](int y, std::vector<Rgb>& row) {
+    for (int x = 0; x < picture.width(); ++x) row[static_cast<size_t>(x)] = picture.at(x, y);
+  });
+}
+
+void WriteSolidProgressiveJpeg(const std::string& path, int width, int height, Rgb colour, int quality) {
+  WriteJpegRows(path, width, height, quality, true,
+                [&](int, std::vector<Rgb>& row) { std::fill(row.begin(), row.end(), colour); });
 }
 
 std::string SaveArtifact(const RgbImage& picture, const std::string& name) {

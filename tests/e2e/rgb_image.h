@@ -76,6 +76,9 @@ RgbImage Blocks(int width, int height, int columns, int rows, const std::vector<
 
 // Writes a baseline JPEG with libjpeg.
 void WriteJpeg(const std::string& path, const RgbImage& picture, int quality = 92);
+// Writes a progressive JPEG of one colour, row by row, so that a large one
+// needs no picture of its size in memory.
+void WriteSolidProgressiveJpeg(const std::string& path, int width, int height, Rgb colour, int quality = 90);
 
 // Where a test leaves pictures for a person to look at after a failure:
 // <build>/e2e-artifacts/<suite>.<test>-<name>.png. Returns the path.

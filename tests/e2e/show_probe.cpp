@@ -1,12 +1,6 @@
 #include "show_probe.h"
 
-#include <cstdio>
-// libjpeg's header needs FILE and size_t declared first.
-#include <jpeglib.h>
-
-#include <csetjmp>
 #include <filesystem>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,15 +17,6 @@ bool SameEvent(const SlideEvent& last, int slide, Rgb colour) {
   if (slide != last.slide) return false;
   return slide != 0 || Near(colour, last.colour, kColourTolerance);
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-struct JpegFailure {
-  jpeg_error_mgr manager{};
-  std::jmp_buf jump{};
-};
 
 }  // namespace
 
@@ -116,31 +101,7 @@ void PutSlide(int number, Rgb colour) {
 
 void WriteProgressiveJpeg(const std::string& path, int width, int height, Rgb colour) {
   if (!InPrivateFiles()) throw std::runtime_error("pictures are written only in the private view");
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw std::runtime_error("cannot write " + path);
-  jpeg_compress_struct cinfo{};
-  JpegFailure failure;
-  cinfo.err = jpeg_std_error(&failure.manager);
-  failure.manager.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegFailure*>(c->err)->jump, 1); };
-  jpeg_create_compress(&cinfo);
-  const std::vector<Rgb> row(static_cast<size_t>(width), colour);
-  if (setjmp(failure.jump)) {
-    jpeg_destroy_compress(&cinfo);
-    throw std::runtime_error("libjpeg failed writing " + path);
-  }
-  jpeg_stdio_dest(&cinfo, file.get());
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  JSAMPROW rows[1] = {const_cast<JSAMPLE*>(reinterpret_cast<const JSAMPLE*>(row.data()))};
-  while (cinfo.next_scanline < cinfo.image_height) jpeg_write_scanlines(&cinfo, rows, 1);
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
+  WriteSolidProgressiveJpeg(path, width, height, colour);
 }
 
 }  // namespace e2e
