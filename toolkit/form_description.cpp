@@ -1,5 +1,9 @@
 #include "toolkit/form_description.h"
 
+#include <charconv>
+#include <functional>
+#include <map>
+
 #include "runtime/exceptions.h"
 #include "toolkit/form.h"
 #include "toolkit/image.h"
@@ -7,16 +11,17 @@
 #include "toolkit/resource.h"
 #include "toolkit/timer.h"
 
-#include <charconv>
-#include <functional>
-#include <map>
-
-namespace form_description {
 namespace {
 
+// Every failure of the reader names the description's line.
 [[noreturn]] void Fail(int line, const std::string& what) {
   throw EReadError("Window description, line " + std::to_string(line) + ": " + what);
 }
+
+}  // namespace
+
+namespace form_description {
+namespace {
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -26,8 +31,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '.';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
 }
 
 bool IsName(std::string_view text) {
@@ -141,8 +145,7 @@ using form_description::Value;
 // Reads a property's value as one kind, failing loudly on any other.
 class ValueReader {
  public:
-  ValueReader(const Property& property, const std::string& className)
-      : property_(property), className_(className) {}
+  ValueReader(const Property& property, const std::string& className) : property_(property), className_(className) {}
 
   int Integer() const {
     const auto* number = std::get_if<long long>(&property_.value);
@@ -173,16 +176,11 @@ class ValueReader {
     }
     Fail("one of its known names");
   }
-  TCursor Cursor() const {
-    return OneOf<TCursor>({{"crDefault", TCursor::crDefault}, {"crNone", TCursor::crNone}});
-  }
+  TCursor Cursor() const { return OneOf<TCursor>({{"crDefault", TCursor::crDefault}, {"crNone", TCursor::crNone}}); }
   TColor Color() const {
     if (std::holds_alternative<long long>(property_.value)) return Integer();
-    return OneOf<TColor>({{"clNone", clNone},
-                          {"clDefault", clDefault},
-                          {"clWhite", clWhite},
-                          {"clGray", clGray},
-                          {"clBlack", clBlack}});
+    return OneOf<TColor>(
+        {{"clNone", clNone}, {"clDefault", clDefault}, {"clWhite", clWhite}, {"clGray", clGray}, {"clBlack", clBlack}});
   }
   // The window's fonts are bold or regular; no other style is drawn.
   bool Bold() const {
@@ -204,16 +202,14 @@ class ValueReader {
     if (!known) Fail("a picture of a known class");
     const Resource* resource = FindResource(picture->fileName);
     if (resource == nullptr) {
-      throw EReadError("Window description, line " + std::to_string(property_.line) + ": picture file " +
-                       picture->fileName + " is not in the program");
+      ::Fail(property_.line, "picture file " + picture->fileName + " is not in the program");
     }
     return resource->bytes;
   }
   const std::string& PictureClass() const { return std::get<PictureFile>(property_.value).className; }
 
   [[noreturn]] void Fail(const std::string& expected) const {
-    throw EReadError("Window description, line " + std::to_string(property_.line) + ": " + className_ + "." +
-                     property_.name + " must be " + expected);
+    ::Fail(property_.line, className_ + "." + property_.name + " must be " + expected);
   }
 
  private:
@@ -248,10 +244,12 @@ PropertyTable<TForm> FormProperties() {
   table["Caption"] = [](TForm& f, const ValueReader& v) { f.SetCaption(v.Text()); };
   table["Color"] = [](TForm& f, const ValueReader& v) { f.SetColor(v.Color()); };
   table["BorderStyle"] = [](TForm& f, const ValueReader& v) {
-    f.SetBorderStyle(v.OneOf<TBorderStyle>({{"bsNone", TBorderStyle::bsNone}, {"bsSizeable", TBorderStyle::bsSizeable}}));
+    f.SetBorderStyle(
+        v.OneOf<TBorderStyle>({{"bsNone", TBorderStyle::bsNone}, {"bsSizeable", TBorderStyle::bsSizeable}}));
   };
   table["Position"] = [](TForm& f, const ValueReader& v) {
-    f.SetPosition(v.OneOf<TPosition>({{"poDesigned", TPosition::poDesigned}, {"poScreenCenter", TPosition::poScreenCenter}}));
+    f.SetPosition(
+        v.OneOf<TPosition>({{"poDesigned", TPosition::poDesigned}, {"poScreenCenter", TPosition::poScreenCenter}}));
   };
   table["Icon"] = [](TForm& f, const ValueReader& v) { f.SetIcon(v.PictureBytes({"TIcon"})); };
   table["OnCreate"] = [](TForm& f, const ValueReader& v) { f.OnCreate = NotifyMethod(f, v); };
@@ -317,8 +315,7 @@ PropertyTable<TTimer> TimerProperties() {
 }
 
 template <class Target>
-void AssignProperties(Target& target, const form_description::Component& stored,
-                      const PropertyTable<Target>& table) {
+void AssignProperties(Target& target, const form_description::Component& stored, const PropertyTable<Target>& table) {
   for (const Property& property : stored.properties) {
     const ValueReader value(property, stored.className);
     const auto setter = table.find(property.name);
@@ -346,12 +343,10 @@ TComponent& CreateComponent(TForm& form, const form_description::Component& stor
     static const auto table = TimerProperties();
     create(new TTimer(&form), table);
   } else {
-    throw EReadError("Window description, line " + std::to_string(stored.line) + ": unknown class " +
-                     stored.className);
+    Fail(stored.line, "unknown class " + stored.className);
   }
   if (!form.BindField(stored.name, component)) {
-    throw EReadError("Window description, line " + std::to_string(stored.line) + ": " + form.ClassName() +
-                     " has no field " + stored.name + " of class " + stored.className);
+    Fail(stored.line, std::string(form.ClassName()) + " has no field " + stored.name + " of class " + stored.className);
   }
   return *component;
 }
@@ -362,8 +357,7 @@ void LoadFormDescription(TForm& form, std::string_view text) {
   const form_description::Document document = form_description::Parse(text);
   const form_description::Component& window = document.components.front();
   if (window.className != form.ClassName()) {
-    throw EReadError("Window description, line " + std::to_string(window.line) + ": describes " +
-                     window.className + ", not " + form.ClassName());
+    Fail(window.line, "describes " + window.className + ", not " + form.ClassName());
   }
   form.SetName(window.name);
   form.BeginLoading();
