@@ -92,9 +92,12 @@ void TApplication::Run() {
   // Nobody watches the screen to wake it: while the show runs, it stays on.
   const ScreenSaverSuspension keepScreenOn;
   // A pass handles what is pending without waiting, then waits for and
-  // handles the next event unless termination was requested meanwhile.
+  // handles the next event unless termination was requested meanwhile. A
+  // pass ends as soon as termination is requested: under a steady stream of
+  // events, such as a slide interval shorter than a slide's decoding,
+  // something is always pending.
   do {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    while (!terminated_ && gtk_events_pending()) gtk_main_iteration_do(FALSE);
     if (!terminated_) gtk_main_iteration_do(TRUE);
   } while (!terminated_);
 }

@@ -6,6 +6,13 @@
 #include "toolkit/dispatch.h"
 #include "toolkit/tick_schedule.h"
 
+namespace {
+
+// Below the repaint (GDK_PRIORITY_REDRAW) and input: they come first.
+constexpr int kRearmPriority = G_PRIORITY_DEFAULT_IDLE;
+
+}  // namespace
+
 struct TTimer::Source {
   GSource base;
   TTimer* timer;
@@ -56,7 +63,18 @@ void TTimer::Restart() {
   g_source_attach(&source_->base, nullptr);
 }
 
+gboolean TTimer::Rearm(gpointer timer) {
+  auto* self = static_cast<TTimer*>(timer);
+  self->rearm_ = 0;
+  const std::int64_t interval = static_cast<std::int64_t>(self->interval_) * 1000;
+  self->due_ = NextDueTime(self->due_, interval, g_get_monotonic_time());
+  g_source_set_ready_time(&self->source_->base, self->due_);
+  return G_SOURCE_REMOVE;
+}
+
 void TTimer::Stop() {
+  if (rearm_) g_source_remove(rearm_);
+  rearm_ = 0;
   if (!source_) return;
   g_source_destroy(&source_->base);
   g_source_unref(&source_->base);
@@ -70,6 +88,9 @@ void TTimer::Tick() {
   });
   // The handler may have stopped or restarted the timer: then that stands.
   if (source_ != ticking || !source_) return;
-  due_ = NextDueTime(due_, static_cast<std::int64_t>(interval_) * 1000, g_get_monotonic_time());
-  g_source_set_ready_time(&source_->base, due_);
+  // Not due again before input and the repaint the tick asked for have had
+  // their turn. When the loop keeps up, that is long before the next due
+  // time, and the schedule is the same as re-arming at once.
+  g_source_set_ready_time(&source_->base, -1);
+  rearm_ = g_idle_add_full(kRearmPriority, &TTimer::Rearm, this, nullptr);
 }

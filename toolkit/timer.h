@@ -1,7 +1,9 @@
 #pragma once
 // A timer on the main loop. It starts counting when loading completes; its
 // ticks come only from the event loop, and ticks missed while the loop was
-// busy are not delivered in a burst.
+// busy are not delivered in a burst. After a tick the timer is due again
+// only once the loop has handled input and repainted: a handler slower than
+// the interval can never keep the loop from everything else.
 
 #include <glib.h>
 
@@ -30,6 +32,7 @@ class TTimer : public TComponent {
   // The main loop's source, ready at the timer's next due time.
   struct Source;
   static gboolean DispatchTick(GSource* source, GSourceFunc, gpointer);
+  static gboolean Rearm(gpointer timer);
   void Restart();
   void Stop();
   void Tick();
@@ -37,5 +40,6 @@ class TTimer : public TComponent {
   int interval_ = 1000;
   bool enabled_ = true;
   Source* source_ = nullptr;  // null when not counting
+  guint rearm_ = 0;           // the idle that sets the next due time, while pending
   std::int64_t due_ = 0;      // monotonic microseconds of the next tick
 };
