@@ -33,6 +33,8 @@ VITRANA_EXCEPTION_KIND(EInOutError, Exception);
 VITRANA_EXCEPTION_KIND(EConvertError, Exception);
 // The platform cannot give what was asked, such as a timer.
 VITRANA_EXCEPTION_KIND(EOutOfResources, Exception);
+// Its message for a timer given a negative interval.
+inline constexpr const char* kNoTimersMessage = "No timers available";
 // A picture file could not be opened.
 VITRANA_EXCEPTION_KIND(EFOpenError, Exception);
 // A picture file is not of the kind its name says.

@@ -10,6 +10,7 @@
 
 #include "toolkit/error_report.h"
 #include "toolkit/icon.h"
+#include "toolkit/journal_line.h"
 #include "toolkit/modal_box.h"
 #include "toolkit/resource.h"
 #include "toolkit/screen.h"
@@ -106,6 +107,7 @@ namespace {
 
 // Shows the error box; true when the user chose Abort.
 bool ErrorBoxAborts(const std::string& title, const std::string& message) {
+  WriteJournalLine(title, message);
   const int response = RunMessageBox(GTK_MESSAGE_ERROR, title, ErrorBoxText(message),
                                      {{GTK_STOCK_OK, GTK_RESPONSE_OK}, {"Abort", kAbortResponse}}, GTK_RESPONSE_OK);
   return response == kAbortResponse;

@@ -35,7 +35,7 @@ void TTimer::SetInterval(int interval) {
   interval_ = interval;
   if (interval_ < 0) {
     Stop();
-    throw EOutOfResources("No timers available");
+    throw EOutOfResources(kNoTimersMessage);
   }
   Restart();
 }

@@ -63,7 +63,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
 
 void TForm1::FormCreate(TObject* /*Sender*/) {
   if (!FileExists(kVersionFile)) {
-    ShowMessage("Необходима ОС Orvela Linux!");
+    ShowMessage(kRefusalMessage);
     ExitCode = kExitFailure;  // the show never ran: not an ordinary ending
     Application->Terminate();
     return;

@@ -106,6 +106,11 @@ bool LogoDrawn(const XServer& x, int w) {
   });
 }
 
+// Each box's message also goes to standard error as one whole line.
+bool HasLine(const std::string& text, const std::string& line) {
+  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
 // --- Refusal ---------------------------------------------------------------
 
 struct RefusalCase {
@@ -132,6 +137,7 @@ TEST_P(MarkerRefusal, ShowsTheMessageReadsNothingAndEndsWithFailure) {
   ASSERT_TRUE(PressDialogButton(bus, program.Pid(), "OK"));
   EXPECT_EQ(program.WaitForExit(), 1) << program.Describe();
   EXPECT_EQ(opened.Names(), std::set<std::string>{});
+  EXPECT_TRUE(HasLine(program.Stderr(), std::string("vitrana: ") + kRefusal)) << "for the journal: " << program.Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, MarkerRefusal,
@@ -183,6 +189,7 @@ TEST_P(StartFailure, ThenTheWindowWithoutBadgeOrSlide) {
   EXPECT_EQ(opened.Names(), c.opened);
   TapKey(x.display(), XK_Return);
   EXPECT_EQ(program.WaitForExit(), 0) << program.Describe();
+  EXPECT_TRUE(HasLine(program.Stderr(), "vitrana: " + c.message)) << "for the journal: " << program.Stderr();
 }
 
 const std::set<std::string> kIntervalOnly = {"time.cfg"};
