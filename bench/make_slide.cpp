@@ -3,7 +3,11 @@
 // with hard edges, and fine grain, so the decoder has the work a photograph
 // gives it rather than flat colour.
 //
-//   bench_make_slide WIDTH HEIGHT baseline|progressive OUTPUT
+//   bench_make_slide WIDTH HEIGHT baseline|progressive OUTPUT [VARIANT]
+//
+// A VARIANT other than 0 (the default) gives another picture of the same
+// kind: other regions, tints and shading, so that two slides of one size can
+// be told apart on the screen.
 
 #include <cmath>
 #include <cstdint>
@@ -45,12 +49,13 @@ unsigned char Clamp(int v) { return static_cast<unsigned char>(v < 0 ? 0 : v > 2
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s WIDTH HEIGHT baseline|progressive OUTPUT\n", argv[0]);
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: %s WIDTH HEIGHT baseline|progressive OUTPUT [VARIANT]\n", argv[0]);
     return 2;
   }
   const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
   const bool progressive = std::strcmp(argv[3], "progressive") == 0;
+  const int variant = argc == 6 ? std::atoi(argv[5]) : 0;
   FILE* out = std::fopen(argv[4], "wb");
   if (out == nullptr || width <= 0 || height <= 0) {
     std::perror(argv[4]);
@@ -72,15 +77,19 @@ int main(int argc, char** argv) {
   if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
 
-  const std::vector<int> columns[3] = {Waves(width, 0.3, 60), Waves(width, 1.7, 50), Waves(width, 2.9, 70)};
-  const std::vector<int> rows[3] = {Waves(height, 2.2, 50), Waves(height, 0.9, 60), Waves(height, 4.1, 40)};
+  const double shift = 1.3 * variant;
+  const std::uint32_t salt = Hash(static_cast<std::uint32_t>(variant));
+  const std::vector<int> columns[3] = {Waves(width, 0.3 + shift, 60), Waves(width, 1.7 + shift, 50),
+                                       Waves(width, 2.9 + shift, 70)};
+  const std::vector<int> rows[3] = {Waves(height, 2.2 + shift, 50), Waves(height, 0.9 + shift, 60),
+                                    Waves(height, 4.1 + shift, 40)};
   std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
   while (info.next_scanline < info.image_height) {
     const int y = static_cast<int>(info.next_scanline);
     for (int x = 0; x < width; ++x) {
       // Regions of about 300 x 200 pixels with wavy edges, each its own tint.
       const std::uint32_t region = Hash(static_cast<std::uint32_t>((x + rows[0][y] * 2) / 300) * 7919u +
-                                        static_cast<std::uint32_t>((y + columns[1][x] * 2) / 200));
+                                        static_cast<std::uint32_t>((y + columns[1][x] * 2) / 200) + salt);
       const int grain =
           static_cast<int>(Hash(static_cast<std::uint32_t>(y) * 65537u + static_cast<std::uint32_t>(x)) % 25) - 12;
       for (int c = 0; c < 3; ++c) {
