@@ -65,7 +65,7 @@ class TextReport : public CheckReport {
     switch (slide.kind) {
       case SlideFinding::Kind::Shown:
         out_ << "shown: " << slide.width << "x" << slide.height << " " << slide.coding << ", loads in "
-             << Milliseconds(slide.loadMilliseconds) << ", needs " << Megabytes(slide.memoryBytes);
+             << Milliseconds(slide.loadMilliseconds) << ", needs about " << Megabytes(slide.memoryBytes);
         break;
       case SlideFinding::Kind::ShownEmpty:
         out_ << "shown empty: 0 bytes, the slide area stays blank";
