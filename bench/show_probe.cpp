@@ -13,6 +13,7 @@
 //                   the screen that only the slide covers show the slide's
 //                   colours, counted from the first look that saw them, for
 //                   a look that kept seeing them for a whole second after
+//   first_cpu_ms    the processor time the program had used by that look
 //   peak_kb         the program's VmHWM once the first picture has held
 //   idle_cpu_pct    (--idle) the processor time it used over that many
 //                   seconds after the first picture, in percent of one core
@@ -337,8 +338,9 @@ int main(int argc, char** argv) {
   const std::int64_t deadline = start + static_cast<std::int64_t>(o.timeoutSeconds * 1e9);
   Watch watch(display.get(), program, deadline);
 
-  const std::int64_t shown = watch.WaitForPicture(first, "the first picture", o.next.empty() ? -1 : opens.Get()).time;
-  std::printf("first_ms %.1f\n", static_cast<double>(shown - start) / 1e6);
+  const auto shown = watch.WaitForPicture(first, "the first picture", o.next.empty() ? -1 : opens.Get());
+  std::printf("first_ms %.1f\n", static_cast<double>(shown.time - start) / 1e6);
+  std::printf("first_cpu_ms %.1f\n", static_cast<double>(shown.cpu) / 1e6);
   std::printf("peak_kb %ld\n", PeakKb(program.Pid()));
   std::fflush(stdout);
 

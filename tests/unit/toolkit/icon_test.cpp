@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,51 @@ TEST(Icon, EveryImageOfTheStoredIconsDecodes) {
   const Resource* window = FindResource("form1_icon.ico");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(Sizes(DecodeIcon(window->bytes)), (std::vector<std::pair<int, int>>{{32, 28}}));
+}
+
+// A one-image icon file holding a 2 x 2 bitmap of that depth: colour rows
+// bottom-up (blue, green, red[, alpha]), then the mask rows (set: clear).
+std::vector<unsigned char> TwoByTwoIcon(int bits) {
+  std::vector<unsigned char> dib = {40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, static_cast<unsigned char>(bits), 0};
+  dib.resize(40, 0);
+  const unsigned char bottom[2][4] = {{10, 20, 30, 255}, {40, 50, 60, 128}};
+  const unsigned char top[2][4] = {{70, 80, 90, 0}, {100, 110, 120, 255}};
+  for (const auto* row : {bottom, top}) {
+    std::size_t written = 0;
+    for (int x = 0; x < 2; ++x, written += static_cast<std::size_t>(bits / 8)) {
+      dib.insert(dib.end(), row[x], row[x] + bits / 8);
+    }
+    for (; written % 4; ++written) dib.push_back(0);
+  }
+  // Mask: the top row's first pixel is clear.
+  dib.insert(dib.end(), {0, 0, 0, 0, 0x80, 0, 0, 0});
+  std::vector<unsigned char> ico = {0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, static_cast<unsigned char>(bits), 0};
+  const auto size = static_cast<std::uint32_t>(dib.size());
+  for (int i = 0; i < 4; ++i) ico.push_back(static_cast<unsigned char>(size >> (8 * i)));
+  ico.insert(ico.end(), {22, 0, 0, 0});
+  ico.insert(ico.end(), dib.begin(), dib.end());
+  return ico;
+}
+
+std::vector<int> Pixels(const GdkPixbuf* image) {
+  std::vector<int> values;
+  for (int y = 0; y < gdk_pixbuf_get_height(image); ++y) {
+    const guchar* row = gdk_pixbuf_get_pixels(image) + y * gdk_pixbuf_get_rowstride(image);
+    values.insert(values.end(), row, row + 4 * gdk_pixbuf_get_width(image));
+  }
+  return values;
+}
+
+TEST(Icon, BitmapImagesTakeAlphaFromTheirPixelsOrFromTheMask) {
+  const auto withAlpha = DecodeIcon(TwoByTwoIcon(32));
+  ASSERT_EQ(withAlpha.size(), 1u);
+  EXPECT_EQ(Pixels(withAlpha[0].get()),
+            (std::vector<int>{90, 80, 70, 0, 120, 110, 100, 255, 30, 20, 10, 255, 60, 50, 40, 128}));
+  const auto masked = DecodeIcon(TwoByTwoIcon(24));
+  ASSERT_EQ(masked.size(), 1u);
+  EXPECT_EQ(Pixels(masked[0].get()),
+            (std::vector<int>{90, 80, 70, 0, 120, 110, 100, 255, 30, 20, 10, 255, 60, 50, 40, 255}));
+  EXPECT_THROW(DecodeIcon(TwoByTwoIcon(8)), Exception);
 }
 
 TEST(Icon, DamagedIconFailsLoudly) {
