@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "toolkit/error_report.h"
+#include "toolkit/font_preparation.h"
 #include "toolkit/icon.h"
 #include "toolkit/journal_line.h"
 #include "toolkit/modal_box.h"
@@ -51,6 +52,7 @@ void ReleaseApplication() {
 }  // namespace
 
 void InitializeToolkit(int& argc, char**& argv) {
+  StartFontPreparation();  // overlaps GTK's start and the window's creation
   gtk_init(&argc, &argv);
   Application = new TApplication();
   Screen = new TScreen();

@@ -1,0 +1,16 @@
+#pragma once
+// The labels' font map, made on a second thread while the main thread
+// starts GTK and builds the window. Reading fontconfig's configuration and
+// font list and opening the faces the stored window descriptions name reads
+// none of the show's files and touches no GTK object, so it need not wait
+// its turn on the main thread.
+
+#include <pango/pango.h>
+
+// Starts the work; called once, at process start, before GTK is started.
+void StartFontPreparation();
+
+// For the main thread: the prepared font map, made its default for Pango
+// (waits until it is ready); nullptr when no preparation was started, or
+// it failed (the caller then uses Pango's default map as it comes).
+PangoFontMap* PreparedFontMap();
