@@ -1,15 +1,18 @@
 #include "runtime/text_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "runtime/io_error.h"
+#include "runtime/open_for_reading.h"
 
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+// A line is cut after this many bytes, so that a file of any size costs
+// bounded memory and time, and so does every label and box showing it.
+constexpr std::size_t kLongestLine = 64 * 1024;
 
 // Closing a read-only descriptor loses nothing; EINTR still frees it on
 // Linux, so only real errors count.
@@ -35,13 +38,7 @@ void AssignFile(TextFile& f, const std::string& path) {
 
 void Reset(TextFile& f) {
   if (f.IsOpen()) CloseFile(f);
-  // No file has a zero byte in its name; the C call would open the part
-  // before it.
-  if (f.path_.find('\0') != std::string::npos) RaiseIoError(ENOENT);
-  int fd;
-  do {
-    fd = ::open(f.path_.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = OpenForReading(f.path_);
   if (fd < 0) RaiseIoError(errno);
   f.fd_ = fd;
   f.pending_.clear();
@@ -53,7 +50,10 @@ void Read(TextFile& f, std::string& line) {
   std::size_t scanned = 0;
   std::string& buf = f.pending_;
   for (;;) {
-    const std::size_t end = buf.find_first_of("\n\r", scanned);
+    std::size_t end = buf.find_first_of("\n\r", scanned);
+    if (end == std::string::npos || end > kLongestLine) {
+      end = buf.size() >= kLongestLine ? kLongestLine : std::string::npos;
+    }
     if (end != std::string::npos) {
       line.assign(buf, 0, end);
       buf.erase(0, end);

@@ -28,10 +28,14 @@ class TextFile {
 
 // Names the file; closes it first if it is open.
 void AssignFile(TextFile& f, const std::string& path);
-// Opens the named file for reading only (reopens it if it is open).
+// Opens the named file for reading only (reopens it if it is open). What is
+// neither a regular file nor a directory (a named pipe, a device, a socket)
+// is refused as a directory's read is, with "Access denied"; nothing waits.
 void Reset(TextFile& f);
 // Every byte up to, not including, the next line feed or carriage return;
 // the rest of the file when there is none. Bytes are taken as they stand.
+// A line longer than 64 KiB is cut there (a further Read goes on with its
+// rest), so no file, however large, costs more.
 void Read(TextFile& f, std::string& line);
 void CloseFile(TextFile& f);
 

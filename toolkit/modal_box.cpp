@@ -2,6 +2,42 @@
 
 namespace {
 
+// A line of a box's text is cut after this many characters, and lines wrap
+// inside a word too long for them: whatever a message holds, the box stays
+// within the screen and is laid out at once.
+constexpr std::size_t kLongestBoxLine = 512;
+constexpr const char* kCutMark = "\u2026";
+
+bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+std::string WithLongLinesCut(const std::string& text) {
+  std::string shown;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char byte = text[i];
+    if (byte == '\n') {
+      characters = 0;
+    } else if (StartsCharacter(byte) && ++characters > kLongestBoxLine) {
+      shown += kCutMark;
+      i = text.find('\n', i);
+      if (i == std::string::npos) break;
+      characters = 0;
+      shown += '\n';
+      continue;
+    }
+    shown += byte;
+  }
+  return shown;
+}
+
+void WrapInsideWords(GtkMessageDialog* box) {
+  GList* parts = gtk_container_get_children(GTK_CONTAINER(gtk_message_dialog_get_message_area(box)));
+  for (GList* part = parts; part; part = part->next) {
+    if (GTK_IS_LABEL(part->data)) gtk_label_set_line_wrap_mode(GTK_LABEL(part->data), PANGO_WRAP_WORD_CHAR);
+  }
+  g_list_free(parts);
+}
+
 // The window that has the keyboard, if any: the box is placed over it.
 GtkWindow* ActiveWindow() {
   GList* toplevels = gtk_window_list_toplevels();
@@ -19,7 +55,9 @@ GtkWindow* ActiveWindow() {
 int RunMessageBox(GtkMessageType kind, const std::string& title, const std::string& text,
                   const std::vector<BoxButton>& buttons, int defaultResponse) {
   GtkWindow* owner = ActiveWindow();
-  GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", text.c_str());
+  GtkWidget* box =
+      gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", WithLongLinesCut(text).c_str());
+  WrapInsideWords(GTK_MESSAGE_DIALOG(box));
   gtk_window_set_title(GTK_WINDOW(box), title.c_str());
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   for (const BoxButton& button : buttons) {

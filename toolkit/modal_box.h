@@ -1,6 +1,8 @@
 #pragma once
-// A modal GTK message box, centred, its text shown literally. The event
-// loop runs inside its wait; key presses go to the box.
+// A modal GTK message box, centred, its text shown literally, except that
+// a line longer than 512 characters is cut there with an ellipsis; the text
+// wraps, inside words too, so the box is never wider than the screen. The
+// event loop runs inside its wait; key presses go to the box.
 
 #include <gtk/gtk.h>
 

@@ -42,7 +42,7 @@ std::pair<int, std::string> RunReader(const AccessibilityBus& bus, std::vector<s
   std::vector<std::string> env = bus.server().ClientEnvironment();
   env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
   args.insert(args.begin(), {"/usr/bin/python3", VITRANA_SOURCE_DIR "/tests/e2e/tools/dialogs.py"});
-  ChildProcess reader(ChildOptions{.argv = args, .env = env});
+  ChildProcess reader(ChildOptions{.argv = args, .env = env, .uid = bus.user(), .gid = bus.user()});
   const auto status = reader.Wait(20s);
   if (!status || (*status != 0 && *status != 3))
     throw std::runtime_error("reading dialogs failed: " + reader.Describe());
@@ -51,7 +51,8 @@ std::pair<int, std::string> RunReader(const AccessibilityBus& bus, std::vector<s
 
 }  // namespace
 
-AccessibilityBus::AccessibilityBus(const XServer& server) : server_(server) {
+AccessibilityBus::AccessibilityBus(const XServer& server, std::optional<uid_t> user)
+    : server_(server), user_(user) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) < 0) throw std::runtime_error("pipe2 failed");
   try {
@@ -59,6 +60,8 @@ AccessibilityBus::AccessibilityBus(const XServer& server) : server_(server) {
         .argv = {"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(fds[1])},
         .env = server.ClientEnvironment(),
         .ownProcessGroup = true,
+        .uid = user,
+        .gid = user,
         .inheritFd = fds[1]});
   } catch (...) {
     close(fds[0]);

@@ -17,15 +17,19 @@ namespace e2e {
 class XServer;
 
 // A session bus of the test's own (its accessibility bus is started on it
-// on demand); pass it in ProgramOptions::accessibility.
+// on demand); pass it in ProgramOptions::accessibility. A session bus
+// admits only its own user: for a program run as another user, the bus and
+// the reader of the boxes run as that user too.
 class AccessibilityBus {
  public:
-  explicit AccessibilityBus(const XServer& server);
+  explicit AccessibilityBus(const XServer& server, std::optional<uid_t> user = {});
   const std::string& address() const { return address_; }
   const XServer& server() const { return server_; }
+  std::optional<uid_t> user() const { return user_; }
 
  private:
   const XServer& server_;
+  std::optional<uid_t> user_;
   std::unique_ptr<ChildProcess> daemon_;
   std::string address_;
 };

@@ -1,12 +1,12 @@
 #include "toolkit/imaging/input_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "runtime/exceptions.h"
+#include "runtime/open_for_reading.h"
 
 namespace imaging {
 namespace {
@@ -16,7 +16,9 @@ namespace {
 }  // namespace
 
 InputFile::InputFile(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A named pipe, a device or a socket cannot be opened, like a directory
+  // cannot be read: a slide never waits for a writer or reads without end.
+  fd_ = OpenForReading(path);
   if (fd_ < 0) RaiseOpenError(path_);
   struct stat status {};
   if (::fstat(fd_, &status) != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // A picture file opened for reading, closed with its owner. Every way it
-// cannot be opened or read raises EFOpenError with the file's path.
+// cannot be opened or read raises EFOpenError with the file's path; what is
+// neither a regular file nor a directory is never opened.
 
 #include <cstddef>
 #include <cstdint>

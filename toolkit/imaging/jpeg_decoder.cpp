@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "runtime/exceptions.h"
+#include "toolkit/imaging/decode_budget.h"
 #include "toolkit/imaging/pixel_layout.h"
 #include "toolkit/imaging/resampler.h"
 
@@ -140,6 +141,27 @@ bool Unusable(const jpeg_decompress_struct& info) {
          info.image_height > kLargestSide || info.image_width == 0 || info.image_height == 0;
 }
 
+// What the decoder keeps of the whole picture at once: nothing for a
+// single-scan (baseline) picture, which it decodes one row of blocks at a
+// time; for a progressive picture (or one in several scans) every block of
+// every component, each component padded to whole sampling units.
+std::size_t WholePictureBytes(const jpeg_decompress_struct& info) {
+  if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info))) return 0;
+  auto roundUp = [](std::size_t value, std::size_t unit) { return (value + unit - 1) / unit * unit; };
+  std::size_t bytes = 0;
+  for (int i = 0; i < info.num_components; ++i) {
+    const jpeg_component_info& component = info.comp_info[i];
+    bytes += roundUp(component.width_in_blocks, static_cast<std::size_t>(component.h_samp_factor)) *
+             roundUp(component.height_in_blocks, static_cast<std::size_t>(component.v_samp_factor)) * sizeof(JBLOCK);
+  }
+  return bytes;
+}
+
+std::size_t BitmapBytes(Size size) {
+  if (size.width <= 0 || size.height <= 0) return 0;
+  return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * sizeof(std::uint32_t);
+}
+
 // Header, size, then the rows into the resampler. `attach` installs the data
 // source; `source` is the file source when there is one, to tell a read
 // failure from bad data.
@@ -165,7 +187,15 @@ DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFun
 
   DecodedPicture picture;
   picture.source = {static_cast<int>(info->image_width), static_cast<int>(info->image_height)};
-  picture.bitmap = AllocateBitmap(drawSize(picture.source.width, picture.source.height), std::move(reusable));
+  const Size drawn = drawSize(picture.source.width, picture.source.height);
+  // Refused before the first large allocation when over the budget; the
+  // library's own limit then holds the rest of what it allocates to it (it
+  // fails rather than take more, having no backing store).
+  const std::size_t budget = DecodeBudget();
+  const std::size_t bitmapBytes = BitmapBytes(drawn);
+  if (bitmapBytes + WholePictureBytes(*info) > budget) throw EJPEG("JPEG error");
+  info->mem->max_memory_to_use = static_cast<long>(budget - bitmapBytes);
+  picture.bitmap = AllocateBitmap(drawn, std::move(reusable));
   // At the draw size the decoder writes the bitmap's rows itself; otherwise
   // packed RGB, a quarter less for the resampler to read than with alpha.
   RowResampler resampler(picture.source, picture.bitmap, RowFormat::kRgb);

@@ -6,7 +6,8 @@
 // Raises EInvalidGraphic("Wrong image format") when the data does not begin
 // with the start-of-image marker, EJPEG("JPEG error") for data the decoder
 // cannot use (broken markers, no picture, arithmetic coding, samples other
-// than 8 bits, a side above 65500), and EFOpenError when the file cannot be
+// than 8 bits, a side above 65500, a picture that would need more memory than
+// the decode budget allows), and EFOpenError when the file cannot be
 // read. A premature end is no error: the decoder fills the rest. No bytes at
 // all give an empty picture.
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "runtime/exceptions.h"
 #include "test_pictures.h"
+#include "toolkit/imaging/decode_budget.h"
 #include "toolkit/imaging/picture.h"
 
 namespace {
@@ -72,6 +74,13 @@ Bytes Damaged() {
   const std::size_t middle = test::ScanDataOffset(bytes) + (bytes.size() - test::ScanDataOffset(bytes)) / 2;
   for (std::size_t i = middle; i < middle + 24; ++i) bytes[i] = static_cast<unsigned char>(i * 37 % 255);
   return bytes;
+}
+
+// A few hundred bytes of progressive JPEG whose frame claims 65500 x 65500:
+// the whole-picture buffer for that would take some 16 GB.
+Bytes ProgressiveBomb() {
+  Bytes b = TwoBands(test::JpegOptions().Sized(16, 16).Progressive());
+  return Patched(b, test::FramePrecisionOffset(b) + 1, {0xFF, 0xDC, 0xFF, 0xDC});
 }
 
 Bytes ExifRotated() {
@@ -152,6 +161,7 @@ std::vector<Case> Cases() {
          return Patched(b, test::FramePrecisionOffset(b) + 1, {0xFF, 0xFF, 0xFF, 0xFF});
        }()),
        Fails("EJPEG", "JPEG error")},
+      {"progressive_over_the_memory_budget", "a.jpg", Writes(ProgressiveBomb()), Fails("EJPEG", "JPEG error")},
       {"start_marker_only", "a.jpg", Writes({0xFF, 0xD8}), Fails("EJPEG", "JPEG error")},
       {"no_picture", "a.jpg", Writes({0xFF, 0xD8, 0xFF, 0xD9}), Fails("EJPEG", "JPEG error")},
       {"broken_marker_length", "a.jpg", Writes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0x00, 0x00}),
@@ -163,6 +173,12 @@ std::vector<Case> Cases() {
        Fails("EInvalidGraphic", "Wrong image format")},
       {"missing", "a.jpg", [](const std::string&) {}, Fails("EFOpenError", "Unable to open file \"@\"")},
       {"directory", "a.jpg", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); },
+       Fails("EFOpenError", "Unable to open file \"@\"")},
+      // Neither is ever opened: a pipe would wait for a writer for good, a
+      // device yield bytes without end.
+      {"named_pipe", "a.jpg", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+       Fails("EFOpenError", "Unable to open file \"@\"")},
+      {"link_to_a_device", "a.jpg", [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); },
        Fails("EFOpenError", "Unable to open file \"@\"")},
       {"unknown_ending", "a.gif", Writes(Solid(test::JpegOptions(), {1, 2, 3})),
        Fails("EInvalidGraphic", "Unknown picture file extension \".gif\"")},
@@ -234,6 +250,28 @@ TEST_P(PictureLoad, HasItsOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Files, PictureLoad, testing::ValuesIn(Cases()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The bomb is refused before the decoder allocates anything large.
+TEST(PictureLoadMemory, RefusalOverTheBudgetAllocatesNothingLarge) {
+  test::ScratchDirectory scratch;
+  const std::string path = scratch.Write("bomb.jpg", ProgressiveBomb());
+  rusage before{}, after{};
+  ::getrusage(RUSAGE_SELF, &before);
+  TPicture picture;
+  picture.DrawSize = [](int, int) { return kBox; };
+  EXPECT_THROW(picture.LoadFromFile(path), EJPEG);
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB of peak memory";
+}
+
+TEST(DecodeBudget, HalfTheMemoryAvailableUpToOneGibibyte) {
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"MemTotal:        2000000 kB\nMemAvailable:     800000 kB\n", 400000 * std::size_t{1024}},
+      {"MemAvailable:   24000000 kB\n", imaging::kLargestDecodeBudget},
+      {"MemTotal:        2000000 kB\n", imaging::kLargestDecodeBudget},  // an old kernel
+  };
+  for (const auto& [meminfo, budget] : cases) EXPECT_EQ(imaging::DecodeBudget(meminfo), budget) << meminfo;
+}
 
 // A file the loading user may not read: run the load as "nobody" in a child,
 // which reports the outcome through a pipe.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +26,24 @@ std::string MessageOf(const std::function<void()>& action) {
   return "no error";
 }
 
+// A listening Unix socket at a path, closed with the object.
+class UnixSocket {
+ public:
+  explicit UnixSocket(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 1) != 0)
+      throw std::runtime_error("cannot make a socket at " + path);
+  }
+  ~UnixSocket() { ::close(fd_); }
+  UnixSocket(const UnixSocket&) = delete;
+  UnixSocket& operator=(const UnixSocket&) = delete;
+
+ private:
+  int fd_;
+};
+
 std::size_t OpenDescriptorCount() {
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
@@ -37,6 +58,7 @@ TEST(ReadFirstLine, TakesBytesUpToTheFirstLineEnd) {
     std::string line;
   };
   const std::string megabyte(1 << 20, 'v');
+  const std::string longest(64 * 1024, 'v');
   const Case cases[] = {
       {"line feed", "1.7.2\nnext line\n", "1.7.2"},
       {"carriage return and line feed", "1.7.2\r\nnext\r\n", "1.7.2"},
@@ -48,8 +70,10 @@ TEST(ReadFirstLine, TakesBytesUpToTheFirstLineEnd) {
       {"blanks and tabs kept", "  \t15000 \t\n", "  \t15000 \t"},
       {"zero byte and 0x1A are ordinary", "12\0" "3\x1a" "4\n"s, "12\0" "3\x1a" "4"s},
       {"bytes not converted", "\xd0\x9e\xff\xfe\n", "\xd0\x9e\xff\xfe"},
-      {"a megabyte without a line end", megabyte, megabyte},
-      {"a megabyte before the line end", megabyte + "\nx", megabyte},
+      {"the longest line", longest + "\nx", longest},
+      {"a longer line is cut", longest + "w\nx", longest},
+      {"a megabyte without a line end is cut", megabyte, longest},
+      {"a megabyte before the line end is cut", megabyte + "\nx", longest},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -64,6 +88,12 @@ TEST(ReadFirstLine, FailuresCarryTheSystemReason) {
   std::filesystem::create_symlink("loop-b", dir / "loop-a");
   std::filesystem::create_symlink("loop-a", dir / "loop-b");
   std::filesystem::create_symlink("missing", dir / "dangling");
+  // Neither a file nor a directory: each is refused as a directory is, and
+  // none may block (a pipe without a writer would wait for good) or yield
+  // bytes without end.
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zeros");
+  const UnixSocket socket(dir / "socket");
   struct Case {
     std::string path;
     const char* message;
@@ -74,6 +104,9 @@ TEST(ReadFirstLine, FailuresCarryTheSystemReason) {
       {"", "File not found"},
       {file + "\0tail"s, "File not found"},
       {dir / "directory", "Access denied"},
+      {dir / "pipe", "Access denied"},
+      {dir / "zeros", "Access denied"},
+      {dir / "socket", "Access denied"},
       {file + "/below", "Access denied"},
       {dir / "loop-a", "Unknown Run-Time error : 040"},
       {dir / std::string(300, 'n'), "Unknown Run-Time error : 036"},

@@ -62,6 +62,32 @@ TEST_F(ErrorBox, ShowsTheMessageLiterallyAndOkGoesOn) {
   EXPECT_EQ(seen[1].text, "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
 }
 
+// Whatever a message holds, its box fits the screen and is laid out at
+// once: a line is cut after 512 characters (not bytes), and lines wrap
+// inside a word too long for them.
+TEST_F(ErrorBox, LongLineIsCutAndTheBoxFitsTheScreen) {
+  TApplication app;
+  const std::string tail = "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
+  std::string cyrillic;
+  for (int i = 0; i < 600; ++i) cyrillic += "Ж";
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(64 * 1024, 'x'), std::string(511, 'x')},
+      {cyrillic, cyrillic.substr(0, 511 * 2)},
+  };
+  for (const auto& [word, shown] : cases) {
+    BoxSeen seen;
+    GtkRequisition size{};
+    WhenMessageBoxOpens([&](GtkMessageDialog* box) {
+      seen = Inspect(box);
+      gtk_widget_size_request(GTK_WIDGET(box), &size);
+      ClickBoxButton(box, GTK_STOCK_OK);
+    });
+    app.HandleException(std::make_exception_ptr(EConvertError("\"" + word + "\" is an invalid integer")));
+    EXPECT_EQ(seen.text, "\"" + shown + "\u2026" + tail);
+    EXPECT_LE(size.width, gdk_screen_get_width(gdk_screen_get_default()));
+  }
+}
+
 TEST_F(ErrorBox, AbortEndsWithFailureStatus) {
   EXPECT_EXIT(
       {
