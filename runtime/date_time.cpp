@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <string_view>
 
 #include "runtime/exceptions.h"
-#include "runtime/time_zone.h"
 
 namespace {
 
@@ -93,12 +91,6 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
       static_cast<double>(kMsPerDay);
   const auto whole = static_cast<double>(days);
   return days >= 0 ? whole + fraction : whole - fraction;
-}
-
-TDateTime Now() {
-  std::timespec now{};
-  std::timespec_get(&now, TIME_UTC);
-  return LocalDateTime(now.tv_sec, static_cast<int>(now.tv_nsec / 1000000));
 }
 
 std::string FormatDateTime(const std::string& pattern, TDateTime t) {

@@ -6,9 +6,6 @@
 // day.
 using TDateTime = double;
 
-// The current local time, in the zone that time_zone.h chooses.
-TDateTime Now();
-
 // Raises EConvertError when a part is out of range.
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute,
                          int second, int ms);

@@ -67,3 +67,9 @@ TDateTime LocalDateTime(std::time_t utcSeconds, int milliseconds) {
   return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                         local.tm_min, second, milliseconds);
 }
+
+TDateTime Now() {
+  std::timespec now{};
+  std::timespec_get(&now, TIME_UTC);
+  return LocalDateTime(now.tv_sec, static_cast<int>(now.tv_nsec / 1000000));
+}

@@ -10,6 +10,9 @@
 
 #include "runtime/date_time.h"
 
+// The current local time.
+TDateTime Now();
+
 // The local wall time of a moment given in UTC seconds plus milliseconds.
 TDateTime LocalDateTime(std::time_t utcSeconds, int milliseconds);
 

@@ -5,6 +5,7 @@
 #include "runtime/file_exists.h"
 #include "runtime/random.h"
 #include "runtime/str_to_int.h"
+#include "runtime/time_zone.h"
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/screen.h"
