@@ -13,13 +13,6 @@ TComponent::~TComponent() {
   if (owner_) owner_->Release(this);
 }
 
-TComponent* TComponent::FindComponent(const std::string& name) const {
-  for (const auto& component : components_) {
-    if (component->Name() == name) return component.get();
-  }
-  return nullptr;
-}
-
 void TComponent::Insert(TComponent* component) { components_.emplace_back(component); }
 
 void TComponent::Release(TComponent* component) {

@@ -30,7 +30,6 @@ class TComponent : public TObject {
 
   // Owned components in creation order.
   const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
-  TComponent* FindComponent(const std::string& name) const;
 
   bool Loading() const { return loading_; }
   void BeginLoading() { loading_ = true; }

@@ -1,12 +1,10 @@
 #include "toolkit/control.h"
 
-#include "toolkit/form.h"
-
-TControl::TControl(TForm* form) : TComponent(form), form_(form) { form_->AddControl(this); }
+TControl::TControl(TControlHost* host) : TComponent(host), host_(host) { host_->AddControl(this); }
 
 TControl::~TControl() {
   Invalidate();
-  form_->RemoveControl(this);
+  host_->RemoveControl(this);
 }
 
 void TControl::SetLeft(int left) { SetBounds({left, bounds_.Top, bounds_.Width, bounds_.Height}); }
@@ -24,9 +22,9 @@ void TControl::SetBounds(const TRect& bounds) {
 void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
-  form_->InvalidateRect(bounds_);
+  host_->InvalidateRect(bounds_);
 }
 
 void TControl::Invalidate() {
-  if (visible_) form_->InvalidateRect(bounds_);
+  if (visible_) host_->InvalidateRect(bounds_);
 }

@@ -1,13 +1,14 @@
 #pragma once
-// A visual component: a box on its form, painted by the form in stacking
-// order and clipped to the box. Every setter that changes what shows asks
-// the form for a repaint of the affected area; nothing paints on the spot.
-
-#include <cairo.h>
+// A visual component: a box on the window that holds it, painted by that
+// window in stacking order and clipped to the box. Every setter that changes
+// what shows asks the window for a repaint of the affected area; nothing
+// paints on the spot.
 
 #include "toolkit/component.h"
 
-class TForm;
+// The platform's types are named here only; their use stays in the sources.
+typedef struct _cairo cairo_t;
+typedef struct _GtkWidget GtkWidget;
 
 enum class TCursor { crDefault, crNone };
 
@@ -17,10 +18,25 @@ struct TRect {
   bool operator==(const TRect&) const = default;
 };
 
+class TControl;
+
+// The window that holds controls: it keeps them in stacking order, and
+// repaints the areas they ask for.
+class TControlHost : public TComponent {
+ public:
+  using TComponent::TComponent;
+
+  virtual void AddControl(TControl* control) = 0;
+  virtual void RemoveControl(TControl* control) = 0;
+  virtual void InvalidateRect(const TRect& rect) = 0;
+  // The native window, whose theme gives clDefault its colours.
+  virtual GtkWidget* Widget() const = 0;
+};
+
 class TControl : public TComponent {
  public:
-  // The owner must be the form the control lives on.
-  explicit TControl(TForm* form);
+  // The owner is the window the control lives on.
+  explicit TControl(TControlHost* host);
   ~TControl() override;
 
   int Left() const { return bounds_.Left; }
@@ -39,16 +55,20 @@ class TControl : public TComponent {
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor) { cursor_ = cursor; }
 
-  TForm* Form() const { return form_; }
+  TControlHost* Host() const { return host_; }
 
-  // Paints in the control's own coordinates; the form has set the clip to
+  // Paints in the control's own coordinates; the window has set the clip to
   // the box and the origin to its top-left corner.
   virtual void Paint(cairo_t* cr) = 0;
-  // Asks the form to repaint the control's box.
+  // Asks the window to repaint the control's box.
   void Invalidate();
+  // The screen shows pixelsPerInch where the window was designed for
+  // designPixelsPerInch: what depends on the resolution grows or shrinks.
+  // Nothing, unless a control says otherwise.
+  virtual void ScaleToResolution(int /*pixelsPerInch*/, int /*designPixelsPerInch*/) {}
 
  private:
-  TForm* form_;
+  TControlHost* host_;
   TRect bounds_;
   bool visible_ = true;
   TCursor cursor_ = TCursor::crDefault;

@@ -1,38 +1,57 @@
 #include "toolkit/form.h"
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
+#include <optional>
 
 #include "runtime/exceptions.h"
 #include "toolkit/application.h"
 #include "toolkit/color.h"
 #include "toolkit/dispatch.h"
-#include "toolkit/form_description.h"
+#include "toolkit/form_loader.h"
 #include "toolkit/gtk_handles.h"
 #include "toolkit/icon.h"
 #include "toolkit/key_filter.h"
-#include "toolkit/label.h"
 #include "toolkit/resource.h"
 #include "toolkit/screen.h"
 
-TForm::TForm(TComponent* owner) : TComponent(owner) {
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+struct TForm::Native {
+  explicit Native(TForm* form);
+
+  // Signal handlers; each passes the dispatch point.
+  static gboolean OnExpose(GtkWidget*, GdkEventExpose*, gpointer self);
+  static gboolean OnKey(GtkWidget*, GdkEventKey*, gpointer self);
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion*, gpointer self);
+
+  GtkWidget* window = nullptr;
+  std::optional<TCursor> shownCursor;  // the pointer shape last given to the window
+  GdkCursorPtr blankCursor;
+  GdkCursorPtr arrowCursor;
+};
+
+TForm::Native::Native(TForm* form) : window(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
   // The form paints everything itself, into GTK's off-screen buffer.
-  gtk_widget_set_app_paintable(window_, TRUE);
-  gtk_widget_set_double_buffered(window_, TRUE);
-  gtk_widget_add_events(window_, GDK_POINTER_MOTION_MASK | GDK_KEY_PRESS_MASK | GDK_EXPOSURE_MASK);
-  g_signal_connect(window_, "expose-event", G_CALLBACK(&TForm::OnExpose), this);
-  g_signal_connect(window_, "key-press-event", G_CALLBACK(&TForm::OnKey), this);
-  g_signal_connect(window_, "motion-notify-event", G_CALLBACK(&TForm::OnMotion), this);
+  gtk_widget_set_app_paintable(window, TRUE);
+  gtk_widget_set_double_buffered(window, TRUE);
+  gtk_widget_add_events(window, GDK_POINTER_MOTION_MASK | GDK_KEY_PRESS_MASK | GDK_EXPOSURE_MASK);
+  g_signal_connect(window, "expose-event", G_CALLBACK(&Native::OnExpose), form);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(&Native::OnKey), form);
+  g_signal_connect(window, "motion-notify-event", G_CALLBACK(&Native::OnMotion), form);
   // The window lives as long as the form: a close request from the window
   // manager does not destroy it under the form's feet.
-  g_signal_connect(window_, "delete-event", G_CALLBACK(gtk_true), nullptr);
+  g_signal_connect(window, "delete-event", G_CALLBACK(gtk_true), nullptr);
 }
+
+TForm::TForm(TComponent* owner) : TControlHost(owner), native_(std::make_unique<Native>(this)) {}
 
 TForm::~TForm() {
   // Controls tell the form when they go, so they go while it still stands.
   DestroyComponents();
-  gtk_widget_destroy(window_);
+  gtk_widget_destroy(native_->window);
 }
+
+GtkWidget* TForm::Widget() const { return native_->window; }
 
 void TForm::Construct() {
   const std::string resourceName = std::string(ClassName()) + ".form";
@@ -54,7 +73,7 @@ void TForm::Construct() {
     bounds_.Height = Screen->Height();
   }
   ApplyResolutionScaling();
-  gtk_widget_realize(window_);
+  gtk_widget_realize(native_->window);
   ApplyPointerShape(cursor_);
 }
 
@@ -62,12 +81,7 @@ void TForm::ApplyResolutionScaling() {
   if (!Application || !Application->Scaled() || !scaled_) return;
   const int pixelsPerInch = Screen->PixelsPerInch();
   if (pixelsPerInch == DesignTimePPI()) return;
-  for (TControl* control : controls_) {
-    if (auto* label = dynamic_cast<TLabel*>(control)) {
-      TFont& font = label->Font();
-      font.SetHeight(-MulDivRounded(font.PixelHeight(), pixelsPerInch, DesignTimePPI()));
-    }
-  }
+  for (TControl* control : controls_) control->ScaleToResolution(pixelsPerInch, DesignTimePPI());
 }
 
 void TForm::SetLeft(int left) {
@@ -92,12 +106,12 @@ void TForm::SetHeight(int height) {
 
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
-  gtk_window_set_title(GTK_WINDOW(window_), caption_.c_str());
+  gtk_window_set_title(GTK_WINDOW(native_->window), caption_.c_str());
 }
 
 void TForm::SetBorderStyle(TBorderStyle style) {
   borderStyle_ = style;
-  gtk_window_set_decorated(GTK_WINDOW(window_), style != TBorderStyle::bsNone);
+  gtk_window_set_decorated(GTK_WINDOW(native_->window), style != TBorderStyle::bsNone);
 }
 
 void TForm::SetWindowState(TWindowState state) {
@@ -105,16 +119,16 @@ void TForm::SetWindowState(TWindowState state) {
   windowState_ = state;
   if (!visible_) return;  // takes effect when the window is shown
   if (windowState_ == TWindowState::wsFullScreen) {
-    gtk_window_fullscreen(GTK_WINDOW(window_));
+    gtk_window_fullscreen(GTK_WINDOW(native_->window));
   } else {
-    gtk_window_unfullscreen(GTK_WINDOW(window_));
+    gtk_window_unfullscreen(GTK_WINDOW(native_->window));
   }
   ApplyGeometry();
 }
 
 void TForm::SetCursor(TCursor cursor) {
   cursor_ = cursor;
-  if (!shownCursor_) ApplyPointerShape(cursor_);
+  if (!native_->shownCursor) ApplyPointerShape(cursor_);
 }
 
 void TForm::SetColor(TColor color) {
@@ -127,21 +141,21 @@ void TForm::SetIcon(std::span<const unsigned char> icoBytes) {
   std::vector<GObjectPtr<GdkPixbuf>> images = DecodeIcon(icoBytes);
   GList* list = nullptr;
   for (const auto& image : images) list = g_list_append(list, image.get());
-  gtk_window_set_icon_list(GTK_WINDOW(window_), list);  // takes its own references
+  gtk_window_set_icon_list(GTK_WINDOW(native_->window), list);  // takes its own references
   g_list_free(list);
 }
 
 void TForm::Show() {
   visible_ = true;
   ApplyGeometry();
-  if (windowState_ == TWindowState::wsFullScreen) gtk_window_fullscreen(GTK_WINDOW(window_));
-  gtk_widget_show(window_);
-  gtk_window_present(GTK_WINDOW(window_));
+  if (windowState_ == TWindowState::wsFullScreen) gtk_window_fullscreen(GTK_WINDOW(native_->window));
+  gtk_widget_show(native_->window);
+  gtk_window_present(GTK_WINDOW(native_->window));
 }
 
 void TForm::ApplyGeometry() {
   if (!visible_) return;  // a hidden window is placed when it is shown
-  GtkWindow* window = GTK_WINDOW(window_);
+  GtkWindow* window = GTK_WINDOW(native_->window);
   if (windowState_ == TWindowState::wsFullScreen) {
     // Window managers honour the full-screen state; without one, the window
     // covers the first monitor by its own position and size.
@@ -184,28 +198,39 @@ void TForm::AddControl(TControl* control) { controls_.push_back(control); }
 void TForm::RemoveControl(TControl* control) { std::erase(controls_, control); }
 
 void TForm::InvalidateRect(const TRect& rect) {
-  if (!gtk_widget_get_realized(window_) || rect.Width <= 0 || rect.Height <= 0) return;
+  GtkWidget* window = native_->window;
+  if (!gtk_widget_get_realized(window) || rect.Width <= 0 || rect.Height <= 0) return;
   GdkRectangle area{rect.Left, rect.Top, rect.Width, rect.Height};
-  gdk_window_invalidate_rect(gtk_widget_get_window(window_), &area, FALSE);
+  gdk_window_invalidate_rect(gtk_widget_get_window(window), &area, FALSE);
 }
 
-gboolean TForm::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer self) {
+gboolean TForm::Native::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer self) {
   Dispatch([&] {
     CairoPtr cr(gdk_cairo_create(gtk_widget_get_window(widget)));
     gdk_cairo_region(cr.get(), event->region);
     cairo_clip(cr.get());
-    static_cast<TForm*>(self)->PaintArea(cr.get(), event->area);
+    const GdkRectangle& area = event->area;
+    static_cast<TForm*>(self)->PaintArea(cr.get(), {area.x, area.y, area.width, area.height});
   });
   return TRUE;
 }
 
-void TForm::PaintArea(cairo_t* cr, const GdkRectangle& area) {
-  SetSourceColor(cr, color_, window_, DefaultColorRole::Background);
+namespace {
+
+// Whether two boxes share at least one pixel.
+bool Overlap(const TRect& a, const TRect& b) {
+  return std::max(a.Left, b.Left) < std::min(a.Left + a.Width, b.Left + b.Width) &&
+         std::max(a.Top, b.Top) < std::min(a.Top + a.Height, b.Top + b.Height);
+}
+
+}  // namespace
+
+void TForm::PaintArea(cairo_t* cr, const TRect& area) {
+  SetSourceColor(cr, color_, native_->window, DefaultColorRole::Background);
   cairo_paint(cr);
   for (TControl* control : controls_) {
     const TRect& box = control->BoundsRect();
-    GdkRectangle boxArea{box.Left, box.Top, box.Width, box.Height};
-    if (!control->Visible() || !gdk_rectangle_intersect(&area, &boxArea, nullptr)) continue;
+    if (!control->Visible() || !Overlap(area, box)) continue;
     CairoSaved saved(cr);
     cairo_translate(cr, box.Left, box.Top);
     cairo_rectangle(cr, 0, 0, box.Width, box.Height);
@@ -214,7 +239,7 @@ void TForm::PaintArea(cairo_t* cr, const GdkRectangle& area) {
   }
 }
 
-gboolean TForm::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+gboolean TForm::Native::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
   const std::optional<char> typed = TypedCharacter(event->keyval, event->state);
   if (!typed) return FALSE;
   auto* form = static_cast<TForm*>(self);
@@ -225,7 +250,7 @@ gboolean TForm::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
   return TRUE;
 }
 
-gboolean TForm::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+gboolean TForm::Native::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* form = static_cast<TForm*>(self);
   Dispatch([&] { form->UpdatePointerShape(static_cast<int>(event->x), static_cast<int>(event->y)); });
   return FALSE;
@@ -243,14 +268,14 @@ void TForm::UpdatePointerShape(int x, int y) {
 }
 
 void TForm::ApplyPointerShape(TCursor shape) {
-  GdkWindow* window = gtk_widget_get_window(window_);
+  GdkWindow* window = gtk_widget_get_window(native_->window);
   if (!window) return;  // set when the native window is created
-  if (shownCursor_ && *shownCursor_ == shape) return;
-  GdkCursorPtr& cursor = shape == TCursor::crNone ? blankCursor_ : arrowCursor_;
+  if (native_->shownCursor && *native_->shownCursor == shape) return;
+  GdkCursorPtr& cursor = shape == TCursor::crNone ? native_->blankCursor : native_->arrowCursor;
   if (!cursor) {
     cursor.reset(gdk_cursor_new_for_display(gdk_drawable_get_display(window),
                                             shape == TCursor::crNone ? GDK_BLANK_CURSOR : GDK_LEFT_PTR));
   }
   gdk_window_set_cursor(window, cursor.get());
-  shownCursor_ = shape;
+  native_->shownCursor = shape;
 }

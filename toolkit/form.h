@@ -4,10 +4,9 @@
 // component fields and handler methods by name, so that loading its stored
 // description can fill the fields and bind the events.
 
-#include <gtk/gtk.h>
-
+#include <functional>
 #include <map>
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,13 +14,12 @@
 #include "toolkit/component.h"
 #include "toolkit/control.h"
 #include "toolkit/graphics.h"
-#include "toolkit/gtk_handles.h"
 
 enum class TBorderStyle { bsNone, bsSizeable };
 enum class TPosition { poDesigned, poScreenCenter };
 enum class TWindowState { wsNormal, wsFullScreen };
 
-class TForm : public TComponent {
+class TForm : public TControlHost {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
@@ -90,24 +88,23 @@ class TForm : public TComponent {
   const TKeyPressEvent* FindKeyPressMethod(const std::string& name) const;
 
   // Called by controls.
-  void AddControl(TControl* control);
-  void RemoveControl(TControl* control);
-  void InvalidateRect(const TRect& rect);
-  GtkWidget* Widget() const { return window_; }
+  void AddControl(TControl* control) override;
+  void RemoveControl(TControl* control) override;
+  void InvalidateRect(const TRect& rect) override;
+  GtkWidget* Widget() const override;
 
  private:
+  // The native window, its signal handlers and pointer shapes.
+  struct Native;
+
   void ApplyResolutionScaling();
   // Gives the native window the position and size of the present state.
   void ApplyGeometry();
   void ApplyPointerShape(TCursor shape);
-  // Signal handlers; each passes the dispatch point.
-  static gboolean OnExpose(GtkWidget*, GdkEventExpose*, gpointer self);
-  static gboolean OnKey(GtkWidget*, GdkEventKey*, gpointer self);
-  static gboolean OnMotion(GtkWidget*, GdkEventMotion*, gpointer self);
-  void PaintArea(cairo_t* cr, const GdkRectangle& area);
+  void PaintArea(cairo_t* cr, const TRect& area);
   void UpdatePointerShape(int x, int y);
 
-  GtkWidget* window_ = nullptr;
+  std::unique_ptr<Native> native_;
   TRect bounds_;
   std::string caption_;
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
@@ -121,7 +118,4 @@ class TForm : public TComponent {
   std::map<std::string, std::function<bool(TComponent*)>> fields_;
   std::map<std::string, TNotifyEvent> notifyMethods_;
   std::map<std::string, TKeyPressEvent> keyMethods_;
-  std::optional<TCursor> shownCursor_;  // the pointer shape last given to the window
-  GdkCursorPtr blankCursor_;
-  GdkCursorPtr arrowCursor_;
 };

@@ -1,17 +1,14 @@
 #pragma once
-// Reading a window's stored description: a readable text of our own format
-// (resources/TForm1.form says how it is written). Loading creates the
-// components in stored order, assigns their properties in stored order,
-// fills the form's published fields, binds events to its published methods,
-// and tells every component that loading is complete. Anything the reader
-// does not know is a loud failure (EReadError), never skipped.
+// The syntax of a window's stored description: a readable text of our own
+// format (resources/TForm1.form says how it is written), read into sections
+// of named values in stored order. What the names mean is the loader's
+// business (form_loader.h). Anything the reader cannot read is a loud
+// failure (EReadError) that names the line.
 
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-class TForm;
 
 namespace form_description {
 
@@ -51,7 +48,7 @@ struct Document {
 
 Document Parse(std::string_view text);
 
-}  // namespace form_description
+// Raises EReadError "Window description, line <line>: <what>".
+[[noreturn]] void Fail(int line, const std::string& what);
 
-// Loads the description into a form whose class name it must name.
-void LoadFormDescription(TForm& form, std::string_view text);
+}  // namespace form_description

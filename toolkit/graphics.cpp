@@ -30,9 +30,9 @@ void TFont::SetHeight(int height) {
   Changed();
 }
 
-int TFont::Size() const { return PixelsToPoints(pixelHeight_, pixelsPerInch_); }
+int TFont::Size() const { return PixelsToPoints(pixelHeight_, kPixelsPerInch); }
 
-void TFont::SetSize(int points) { SetHeight(-PointsToPixels(std::abs(points), pixelsPerInch_)); }
+void TFont::SetSize(int points) { SetHeight(-PointsToPixels(std::abs(points), kPixelsPerInch)); }
 
 void TFont::SetColor(TColor color) {
   if (color == color_) return;

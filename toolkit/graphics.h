@@ -24,7 +24,8 @@ int PointsToPixels(int points, int pixelsPerInch);
 int PixelsToPoints(int pixels, int pixelsPerInch);
 
 // A font: family, bold or not, colour, and its size held as the character
-// height in pixels (what a negative stored Height gives) at PixelsPerInch.
+// height in pixels (what a negative stored Height gives); sizes in points
+// are at the design resolution of 96 pixels per inch.
 class TFont {
  public:
   const std::string& Name() const { return name_; }
@@ -39,19 +40,18 @@ class TFont {
   void SetColor(TColor color);
   bool Bold() const { return bold_; }
   void SetStyle(std::initializer_list<TFontStyle> styles);
-  int PixelsPerInch() const { return pixelsPerInch_; }
-  void SetPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
   int PixelHeight() const { return pixelHeight_; }
 
   // Called after every change, so the owner can resize and repaint.
   std::function<void()> OnChange;
 
  private:
+  static constexpr int kPixelsPerInch = 96;
+
   void Changed();
 
   std::string name_ = "default";
   int pixelHeight_ = 0;  // 0: the desktop's default size
   TColor color_ = clDefault;
   bool bold_ = false;
-  int pixelsPerInch_ = 96;
 };

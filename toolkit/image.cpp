@@ -6,17 +6,18 @@
 
 #include <bit>
 
-#include "toolkit/form.h"
 #include "toolkit/gtk_handles.h"
 #include "toolkit/image_fill.h"
 
-TImage::TImage(TForm* form) : TControl(form) {
+TImage::TImage(TControlHost* host) : TControl(host) {
   picture_.DrawSize = [this](int pictureWidth, int pictureHeight) { return DrawSize(pictureWidth, pictureHeight); };
   picture_.OnChange = [this] {
     displayCopy_.reset();
     Invalidate();
   };
 }
+
+void TImage::SurfaceDestroy::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
 
 void TImage::SetStretch(bool stretch) {
   if (stretch == stretch_) return;

@@ -2,13 +2,16 @@
 // An image: a picture drawn in a box by the fill rules (Stretch,
 // Proportional, Center), alpha blended over what lies beneath.
 
+#include <memory>
+
 #include "toolkit/control.h"
-#include "toolkit/gtk_handles.h"
 #include "toolkit/imaging/picture.h"
+
+typedef struct _cairo_surface cairo_surface_t;
 
 class TImage : public TControl {
  public:
-  explicit TImage(TForm* form);
+  explicit TImage(TControlHost* host);
 
   TPicture& Picture() { return picture_; }
   bool Stretch() const { return stretch_; }
@@ -30,7 +33,10 @@ class TImage : public TControl {
   cairo_surface_t* DisplayCopy(cairo_t* cr, const imaging::Bitmap& bitmap);
 
   TPicture picture_;
-  CairoSurfacePtr displayCopy_;
+  struct SurfaceDestroy {
+    void operator()(cairo_surface_t* surface) const;
+  };
+  std::unique_ptr<cairo_surface_t, SurfaceDestroy> displayCopy_;
   const imaging::Bitmap* displayCopyOf_ = nullptr;
   imaging::Size displayCopySize_;
   bool stretch_ = false;

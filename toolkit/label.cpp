@@ -3,13 +3,14 @@
 #include <pango/pangocairo.h>
 
 #include "toolkit/color.h"
-#include "toolkit/form.h"
 #include "toolkit/text_layout.h"
 
-TLabel::TLabel(TForm* form) : TControl(form) {
+TLabel::TLabel(TControlHost* host) : TControl(host) {
   font_.OnChange = [this] { TextChanged(); };
   AdjustSize();  // an empty caption: 1 x 1
 }
+
+void TLabel::LayoutUnref::operator()(PangoLayout* layout) const { g_object_unref(layout); }
 
 void TLabel::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
@@ -47,6 +48,10 @@ void TLabel::Loaded() {
   TextChanged();
 }
 
+void TLabel::ScaleToResolution(int pixelsPerInch, int designPixelsPerInch) {
+  font_.SetHeight(-MulDivRounded(font_.PixelHeight(), pixelsPerInch, designPixelsPerInch));
+}
+
 void TLabel::TextChanged() {
   layout_.reset();
   if (Loading()) return;  // measured once loading is complete
@@ -55,7 +60,7 @@ void TLabel::TextChanged() {
 }
 
 PangoLayout* TLabel::Layout() {
-  if (!layout_) layout_ = CreateTextLayout(caption_, font_, showAccelChar_);
+  if (!layout_) layout_.reset(CreateTextLayout(caption_, font_, showAccelChar_).release());
   return layout_.get();
 }
 
@@ -71,11 +76,11 @@ void TLabel::AdjustSize() {
 
 void TLabel::Paint(cairo_t* cr) {
   if (color_ != clNone && !transparent_) {
-    SetSourceColor(cr, color_, Form()->Widget(), DefaultColorRole::Background);
+    SetSourceColor(cr, color_, Host()->Widget(), DefaultColorRole::Background);
     cairo_paint(cr);
   }
   if (caption_.empty()) return;
-  SetSourceColor(cr, font_.Color(), Form()->Widget(), DefaultColorRole::Text);
+  SetSourceColor(cr, font_.Color(), Host()->Widget(), DefaultColorRole::Text);
   cairo_move_to(cr, 0, 0);
   pango_cairo_show_layout(cr, Layout());
 }

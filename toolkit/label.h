@@ -3,15 +3,17 @@
 // or on nothing (clNone). "&" marks an accelerator: it is not drawn and the
 // next character is underlined; "&&" draws one "&". Never read as markup.
 
+#include <memory>
 #include <string>
 
 #include "toolkit/control.h"
 #include "toolkit/graphics.h"
-#include "toolkit/gtk_handles.h"
+
+typedef struct _PangoLayout PangoLayout;
 
 class TLabel : public TControl {
  public:
-  explicit TLabel(TForm* form);
+  explicit TLabel(TControlHost* host);
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
@@ -25,13 +27,11 @@ class TLabel : public TControl {
   // True exactly when Color is clNone, unless set otherwise.
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool transparent);
-  bool ParentColor() const { return parentColor_; }
-  void SetParentColor(bool parentColor) { parentColor_ = parentColor; }
-  bool ParentFont() const { return parentFont_; }
-  void SetParentFont(bool parentFont) { parentFont_ = parentFont; }
 
   void Loaded() override;
   void Paint(cairo_t* cr) override;
+  // The font's pixel height follows the resolution.
+  void ScaleToResolution(int pixelsPerInch, int designPixelsPerInch) override;
 
  private:
   // The caption or the font changed: drop the layout, resize, repaint.
@@ -47,7 +47,8 @@ class TLabel : public TControl {
   bool autoSize_ = true;
   bool showAccelChar_ = true;
   bool transparent_ = true;
-  bool parentColor_ = true;
-  bool parentFont_ = true;
-  GObjectPtr<PangoLayout> layout_;
+  struct LayoutUnref {
+    void operator()(PangoLayout* layout) const;
+  };
+  std::unique_ptr<PangoLayout, LayoutUnref> layout_;
 };

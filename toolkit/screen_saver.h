@@ -10,9 +10,6 @@ class ScreenSaverSuspension {
   ScreenSaverSuspension(const ScreenSaverSuspension&) = delete;
   ScreenSaverSuspension& operator=(const ScreenSaverSuspension&) = delete;
 
-  // False when the X server has no screen-saver extension to ask.
-  bool Active() const { return active_; }
-
  private:
   bool active_ = false;
 };

@@ -4,6 +4,7 @@
 #include "runtime/exceptions.h"
 #include "tests/unit/toolkit/test_display.h"
 #include "toolkit/form_description.h"
+#include "toolkit/form_loader.h"
 #include "toolkit/resource.h"
 #include "ui/unit1.h"
 
@@ -249,8 +250,6 @@ TEST_F(LoadedWindow, LabelsTakeStoredValuesAndClassDefaults) {
     EXPECT_FALSE(label->Visible());
     EXPECT_TRUE(label->AutoSize());
     EXPECT_TRUE(label->ShowAccelChar());
-    EXPECT_FALSE(label->ParentColor());
-    EXPECT_FALSE(label->ParentFont());
     // The box follows the text, not the designer's stored size.
     EXPECT_GT(label->Width(), 1);
     EXPECT_GT(label->Height(), 1);
