@@ -28,7 +28,6 @@ class ShowKeys : public SandboxedTest {
 };
 
 class TypingKeys : public ShowKeys, public ::testing::WithParamInterface<KeyCase> {};
-class SilentKeys : public ShowKeys, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(TypingKeys, EndTheShow) {
   const KeyCase& key = GetParam();
@@ -56,40 +55,35 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"KeypadPlus", XK_KP_Add, {}, true}),
     CaseName);
 
-// A key that types nothing must leave the show running. The pointer's move
-// onto the logo is queued behind the key; once the program has answered it
-// with the arrow, it has handled the key too, and a termination requested
-// by the key would have ended it right after that pass.
-TEST_P(SilentKeys, LeaveTheShowRunning) {
-  const KeyCase& key = GetParam();
+// Keys that type nothing leave the show running: all of them in one run,
+// one after the other. Each key is queued between two moves of the pointer,
+// off the logo and onto it; once the program has answered the second move
+// with the arrow, it has handled the key too, and a termination requested by
+// the key would have ended it right after that pass.
+TEST_F(ShowKeys, KeysThatTypeNothingLeaveTheShowRunning) {
+  const KeyCase silent[] = {
+      {"Shift", XK_Shift_L, {}, false},   {"Ctrl", XK_Control_L, {}, false}, {"Alt", XK_Alt_L, {}, false},
+      {"Left", XK_Left, {}, false},       {"Down", XK_Down, {}, false},      {"F1", XK_F1, {}, false},
+      {"F12", XK_F12, {}, false},         {"Home", XK_Home, {}, false},      {"End", XK_End, {}, false},
+      {"PageUp", XK_Prior, {}, false},    {"PageDown", XK_Next, {}, false},
+      {"KeypadWithoutNumLock", XK_KP_Home, {}, false},
+  };
   XServer x;
   Program program(x);
   ASSERT_TRUE(WaitForShow(x, program)) << program.Describe();
-  SetNumLock(x.display(), key.numLock);
-  ASSERT_TRUE(PointerBecomes(x, 400, 300, true));
-  TapKey(x.display(), key.keysym, key.modifiers);
   const Rect logo = LogoBox(x.options().width);
-  ASSERT_TRUE(PointerBecomes(x, logo.x + 200, logo.y + 65, false)) << program.Describe();
-  EXPECT_FALSE(program.WaitForExit(300ms)) << "ended by " << key.name;
+  for (const KeyCase& key : silent) {
+    SCOPED_TRACE(key.name);
+    SetNumLock(x.display(), key.numLock);
+    ASSERT_TRUE(PointerBecomes(x, 400, 300, true));
+    TapKey(x.display(), key.keysym, key.modifiers);
+    ASSERT_TRUE(PointerBecomes(x, logo.x + 200, logo.y + 65, false)) << program.Describe();
+    ASSERT_FALSE(program.WaitForExit(300ms)) << "ended by " << key.name;
+  }
   // Still listening: a typed key ends it.
   TapKey(x.display(), XK_x);
   EXPECT_EQ(program.WaitForExit(), 0) << program.Describe();
 }
-
-INSTANTIATE_TEST_SUITE_P(Show, SilentKeys,
-                         ::testing::Values(KeyCase{"Shift", XK_Shift_L, {}, false},
-                                           KeyCase{"Ctrl", XK_Control_L, {}, false},
-                                           KeyCase{"Alt", XK_Alt_L, {}, false},
-                                           KeyCase{"Left", XK_Left, {}, false},
-                                           KeyCase{"Down", XK_Down, {}, false},
-                                           KeyCase{"F1", XK_F1, {}, false},
-                                           KeyCase{"F12", XK_F12, {}, false},
-                                           KeyCase{"Home", XK_Home, {}, false},
-                                           KeyCase{"End", XK_End, {}, false},
-                                           KeyCase{"PageUp", XK_Prior, {}, false},
-                                           KeyCase{"PageDown", XK_Next, {}, false},
-                                           KeyCase{"KeypadWithoutNumLock", XK_KP_Home, {}, false}),
-                         CaseName);
 
 TEST_F(ShowKeys, EndOnKeyDownNotOnRelease) {
   XServer x;

@@ -15,6 +15,9 @@ inline constexpr const char* kTitle = "Vitrana | 1.23.7.31";
 inline constexpr Rgb kSlideColour{40, 90, 160};
 // JPEG does not give a solid colour back exactly.
 inline constexpr int kJpegTolerance = 4;
+// The two lines the error report adds under a failure's message.
+inline constexpr const char* kReportTail =
+    "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
 
 struct ShowFiles {
   std::optional<std::string> version = "1.2.3\n";

@@ -10,8 +10,6 @@ namespace e2e {
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr const char* kReportTail =
-    "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
 
 const Rgb kQuadrants[] = {{200, 40, 40}, {40, 180, 60}, {40, 60, 200}, {220, 200, 40}};
 

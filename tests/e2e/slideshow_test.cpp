@@ -14,8 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr const char* kReportTail =
-    "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
 
 std::string MissingSlideReport(int number) {
   return "Unable to open file \"" + SlidePath(number) + "\"." + kReportTail;

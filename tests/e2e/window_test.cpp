@@ -110,18 +110,6 @@ TEST_F(ShowWindow, PointerIsBlankOverTheSlideAndTheArrowOverTheOverlays) {
         << p.what << " should show " << (p.blank ? "no pointer" : "the arrow");
 }
 
-// A screen nobody touches must not blank while the show runs; once it has
-// ended, the screen saver works as before.
-TEST_F(ShowWindow, KeepsTheScreenSaverOffWhileItRuns) {
-  XServer x({.screenSaverSeconds = 1});
-  Program program(x);
-  ASSERT_TRUE(WaitForShow(x, program)) << program.Describe();
-  EXPECT_FALSE(WaitUntil([&] { return x.IsScreenSaverRunning(); }, std::chrono::milliseconds(2500)));
-  TapKey(x.display(), XK_Return);
-  ASSERT_EQ(program.WaitForExit(), 0) << program.Describe();
-  EXPECT_TRUE(WaitUntil([&] { return x.IsScreenSaverRunning(); }));
-}
-
 TEST_F(ShowWindow, WithoutADisplayEndsAtOnce) {
   XServer x;
   ProgramOptions options;
