@@ -1,6 +1,5 @@
 // Vitrana: the program entry.
 
-#include "runtime/exit_code.h"
 #include "toolkit/application.h"
 #include "ui/unit1.h"
 
@@ -11,5 +10,5 @@ int main(int argc, char** argv) {
   Application->Initialize();
   Application->CreateForm(Form1);
   Application->Run();
-  return ExitCode;
+  return Application->ExitCode();
 }

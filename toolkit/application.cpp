@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "toolkit/dispatch.h"
 #include "toolkit/error_report.h"
 #include "toolkit/font_preparation.h"
 #include "toolkit/icon.h"
@@ -18,7 +19,6 @@
 #include "toolkit/screen_saver.h"
 
 TApplication* Application = nullptr;
-bool RequireDerivedFormResource = false;
 
 namespace {
 
@@ -44,6 +44,13 @@ void ReleaseApplication() {
   Screen = nullptr;
 }
 
+// The failure handler: Application's error report. Without an application
+// the failure goes back to the dispatch point, which ends the process.
+void ReportToApplication(std::exception_ptr failure) {
+  if (!Application) std::rethrow_exception(failure);
+  Application->HandleException(std::move(failure));
+}
+
 [[noreturn]] void EndProcess(int status) {
   std::fflush(stdout);
   std::exit(status);
@@ -59,7 +66,7 @@ void InitializeToolkit(int& argc, char**& argv) {
   std::atexit(ReleaseApplication);
 }
 
-TApplication::TApplication() : TComponent(nullptr), title_(ProgramTitle()) {}
+TApplication::TApplication() : TComponent(nullptr), title_(ProgramTitle()) { SetFailureHandler(ReportToApplication); }
 
 TApplication::~TApplication() { DestroyComponents(); }
 
@@ -67,11 +74,7 @@ void TApplication::Initialize() {
   const Resource* icon = FindResource("mainicon.ico");
   if (!icon) return;  // a build without resources
   try {
-    std::vector<GObjectPtr<GdkPixbuf>> images = DecodeIcon(icon->bytes);
-    GList* list = nullptr;
-    for (const auto& image : images) list = g_list_append(list, image.get());
-    gtk_window_set_default_icon_list(list);  // takes its own references
-    g_list_free(list);
+    SetWindowIcons(nullptr, icon->bytes);
   } catch (...) {
     FailOutsideHandler(std::current_exception());
   }

@@ -1,23 +1,24 @@
 #pragma once
 // The application object: its lifecycle (Initialize, CreateForm, Run,
-// Terminate) and the standard error report, the one place a failure that
-// escapes a handler reaches.
+// Terminate), the process's exit status, and the standard error report, the
+// one place a failure that escapes a handler reaches.
 
 #include <exception>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "toolkit/component.h"
 #include "toolkit/form.h"
+#include "toolkit/form_loader.h"
 
 // The exit statuses of the process.
-inline constexpr int kExitNormal = 0;            // the show ended by a key press
 inline constexpr int kExitFailure = 1;           // ended by a failure, or refused to run
 inline constexpr int kExitOutsideHandler = 217;  // a failure outside any handler
 
 class TApplication : public TComponent {
  public:
+  // Makes Application's error report the handler of every failure that
+  // escapes a piece of the program run from the event loop.
   TApplication();
   ~TApplication() override;
 
@@ -33,11 +34,12 @@ class TApplication : public TComponent {
   void Run();
   // Records the request and returns at once.
   void Terminate() { terminated_ = true; }
-  bool Terminated() const { return terminated_; }
+  // The status the process ends with once Run returns: 0 unless set.
+  int ExitCode() const { return exitCode_; }
+  void SetExitCode(int exitCode) { exitCode_ = exitCode; }
 
   bool Scaled() const { return scaled_; }
   void SetScaled(bool scaled) { scaled_ = scaled; }
-  TForm* MainForm() const { return mainForm_; }
   // The executable's file name without directory and extension.
   const std::string& Title() const { return title_; }
 
@@ -52,6 +54,7 @@ class TApplication : public TComponent {
   bool terminated_ = false;
   bool scaled_ = false;
   bool reporting_ = false;
+  int exitCode_ = 0;
   TForm* mainForm_ = nullptr;
   std::string title_;
 };
@@ -62,15 +65,13 @@ extern TApplication* Application;
 // as the display, and ends the process when no display can be opened) and
 // creates Application and Screen.
 void InitializeToolkit(int& argc, char**& argv);
-// A form class of the program must find its stored description.
-extern bool RequireDerivedFormResource;
 
 template <class T>
 void TApplication::CreateForm(T*& reference) {
   auto form = std::make_unique<T>(this);
   reference = form.get();
   try {
-    form->Construct();
+    ConstructForm(*form, scaled_);
   } catch (...) {
     reference = nullptr;
     FailOutsideHandler(std::current_exception());

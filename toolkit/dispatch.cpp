@@ -3,13 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "toolkit/application.h"
 #include "toolkit/error_report.h"
+
+namespace {
+
+FailureHandler installedHandler = nullptr;
+
+}  // namespace
+
+void SetFailureHandler(FailureHandler handler) { installedHandler = handler; }
 
 void ReportFailure(std::exception_ptr failure) noexcept {
   try {
-    if (Application) {
-      Application->HandleException(failure);
+    if (installedHandler) {
+      installedHandler(failure);
       return;
     }
   } catch (...) {
@@ -18,5 +25,5 @@ void ReportFailure(std::exception_ptr failure) noexcept {
   // No report can be shown: say what happened and end as a failure.
   const FailureDescription description = DescribeFailure(failure);
   std::fprintf(stderr, "%s: %s\n", description.kind.c_str(), description.message.c_str());
-  std::exit(kExitFailure);
+  std::exit(EXIT_FAILURE);
 }

@@ -5,15 +5,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "runtime/exceptions.h"
-#include "toolkit/application.h"
 #include "toolkit/color.h"
 #include "toolkit/dispatch.h"
-#include "toolkit/form_loader.h"
 #include "toolkit/gtk_handles.h"
 #include "toolkit/icon.h"
 #include "toolkit/key_filter.h"
-#include "toolkit/resource.h"
 #include "toolkit/screen.h"
 
 struct TForm::Native {
@@ -53,17 +49,7 @@ TForm::~TForm() {
 
 GtkWidget* TForm::Widget() const { return native_->window; }
 
-void TForm::Construct() {
-  const std::string resourceName = std::string(ClassName()) + ".form";
-  const Resource* description = FindResource(resourceName);
-  if (description) {
-    LoadFormDescription(
-        *this, std::string_view(reinterpret_cast<const char*>(description->bytes.data()), description->bytes.size()));
-  } else if (RequireDerivedFormResource) {
-    throw EResNotFound(std::string("Form resource ") + ClassName() +
-                       " not found. For resourceless forms CreateNew constructor must be used. "
-                       "See the global variable RequireDerivedFormResource.");
-  }
+void TForm::FinishCreation(bool applicationScaled) {
   const TWindowState stateBefore = windowState_;
   Dispatch([this] {
     if (OnCreate) OnCreate(this);
@@ -72,13 +58,13 @@ void TForm::Construct() {
     bounds_.Width = Screen->Width();
     bounds_.Height = Screen->Height();
   }
-  ApplyResolutionScaling();
+  ApplyResolutionScaling(applicationScaled);
   gtk_widget_realize(native_->window);
   ApplyPointerShape(cursor_);
 }
 
-void TForm::ApplyResolutionScaling() {
-  if (!Application || !Application->Scaled() || !scaled_) return;
+void TForm::ApplyResolutionScaling(bool applicationScaled) {
+  if (!applicationScaled || !scaled_) return;
   const int pixelsPerInch = Screen->PixelsPerInch();
   if (pixelsPerInch == DesignTimePPI()) return;
   for (TControl* control : controls_) control->ScaleToResolution(pixelsPerInch, DesignTimePPI());
@@ -137,13 +123,7 @@ void TForm::SetColor(TColor color) {
   InvalidateRect({0, 0, bounds_.Width, bounds_.Height});
 }
 
-void TForm::SetIcon(std::span<const unsigned char> icoBytes) {
-  std::vector<GObjectPtr<GdkPixbuf>> images = DecodeIcon(icoBytes);
-  GList* list = nullptr;
-  for (const auto& image : images) list = g_list_append(list, image.get());
-  gtk_window_set_icon_list(GTK_WINDOW(native_->window), list);  // takes its own references
-  g_list_free(list);
-}
+void TForm::SetIcon(std::span<const unsigned char> icoBytes) { SetWindowIcons(GTK_WINDOW(native_->window), icoBytes); }
 
 void TForm::Show() {
   visible_ = true;

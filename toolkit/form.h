@@ -27,10 +27,11 @@ class TForm : public TControlHost {
   // The class name its stored description is found by ("TForm1").
   virtual const char* ClassName() const = 0;
 
-  // Loads the stored description, runs OnCreate, applies the full-screen
-  // size and resolution scaling, and creates the native window. Raises when
-  // the description is missing.
-  void Construct();
+  // Ends the form's creation once its stored description is loaded
+  // (form_loader.h): runs OnCreate, applies the full-screen size and the
+  // resolution scaling (when both the application and the form are Scaled),
+  // and creates the native window.
+  void FinishCreation(bool applicationScaled);
 
   // Geometry of the window in its normal state.
   int Left() const { return bounds_.Left; }
@@ -97,7 +98,7 @@ class TForm : public TControlHost {
   // The native window, its signal handlers and pointer shapes.
   struct Native;
 
-  void ApplyResolutionScaling();
+  void ApplyResolutionScaling(bool applicationScaled);
   // Gives the native window the position and size of the present state.
   void ApplyGeometry();
   void ApplyPointerShape(TCursor shape);

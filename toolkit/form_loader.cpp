@@ -3,12 +3,15 @@
 #include <functional>
 #include <map>
 
+#include "runtime/exceptions.h"
 #include "toolkit/form.h"
 #include "toolkit/form_description.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/resource.h"
 #include "toolkit/timer.h"
+
+bool RequireDerivedFormResource = false;
 
 namespace {
 
@@ -250,4 +253,17 @@ void LoadFormDescription(TForm& form, std::string_view text) {
   // Fonts settle and timers start counting only now, in creation order.
   for (TComponent* component : loaded) component->Loaded();
   form.Loaded();
+}
+
+void ConstructForm(TForm& form, bool applicationScaled) {
+  const Resource* description = FindResource(std::string(form.ClassName()) + ".form");
+  if (description) {
+    LoadFormDescription(
+        form, std::string_view(reinterpret_cast<const char*>(description->bytes.data()), description->bytes.size()));
+  } else if (RequireDerivedFormResource) {
+    throw EResNotFound(std::string("Form resource ") + form.ClassName() +
+                       " not found. For resourceless forms CreateNew constructor must be used. "
+                       "See the global variable RequireDerivedFormResource.");
+  }
+  form.FinishCreation(applicationScaled);
 }

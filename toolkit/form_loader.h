@@ -10,5 +10,13 @@
 
 class TForm;
 
+// A form class of the program must find its stored description.
+extern bool RequireDerivedFormResource;
+
+// Creates the form from the stored description found by its class name
+// ("TForm1.form"), then lets the form finish its creation. Raises
+// EResNotFound when there is none and RequireDerivedFormResource is set.
+void ConstructForm(TForm& form, bool applicationScaled);
+
 // Loads the description into a form whose class name it must name.
 void LoadFormDescription(TForm& form, std::string_view text);

@@ -1,5 +1,6 @@
 #include "toolkit/icon.h"
 
+#include <gtk/gtk.h>
 #include <png.h>
 
 #include <cstdint>
@@ -116,4 +117,17 @@ std::vector<GObjectPtr<GdkPixbuf>> DecodeIcon(std::span<const unsigned char> ico
     images.push_back(DecodeImage(ico.subspan(offset, size)));
   }
   return images;
+}
+
+void SetWindowIcons(GtkWindow* window, std::span<const unsigned char> ico) {
+  const std::vector<GObjectPtr<GdkPixbuf>> images = DecodeIcon(ico);
+  GList* list = nullptr;
+  for (const auto& image : images) list = g_list_append(list, image.get());
+  // Both take their own references.
+  if (window) {
+    gtk_window_set_icon_list(window, list);
+  } else {
+    gtk_window_set_default_icon_list(list);
+  }
+  g_list_free(list);
 }

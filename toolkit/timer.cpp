@@ -16,9 +16,12 @@ constexpr int kRearmPriority = G_PRIORITY_DEFAULT_IDLE;
 struct TTimer::Source {
   GSource base;
   TTimer* timer;
+
+  static gboolean DispatchTick(GSource* source, GSourceFunc, gpointer);
+  static gboolean Rearm(gpointer timer);
 };
 
-gboolean TTimer::DispatchTick(GSource* source, GSourceFunc, gpointer) {
+gboolean TTimer::Source::DispatchTick(GSource* source, GSourceFunc, gpointer) {
   reinterpret_cast<Source*>(source)->timer->Tick();
   return G_SOURCE_CONTINUE;
 }
@@ -55,7 +58,7 @@ void TTimer::Restart() {
   Stop();
   if (!enabled_ || interval_ <= 0 || Loading()) return;
   // Ready time only: no prepare or check step is needed.
-  static GSourceFuncs funcs = {nullptr, nullptr, &TTimer::DispatchTick, nullptr, nullptr, nullptr};
+  static GSourceFuncs funcs = {nullptr, nullptr, &Source::DispatchTick, nullptr, nullptr, nullptr};
   source_ = reinterpret_cast<Source*>(g_source_new(&funcs, sizeof(Source)));
   source_->timer = this;
   due_ = g_get_monotonic_time() + static_cast<gint64>(interval_) * 1000;
@@ -63,7 +66,7 @@ void TTimer::Restart() {
   g_source_attach(&source_->base, nullptr);
 }
 
-gboolean TTimer::Rearm(gpointer timer) {
+gboolean TTimer::Source::Rearm(gpointer timer) {
   auto* self = static_cast<TTimer*>(timer);
   self->rearm_ = 0;
   const std::int64_t interval = static_cast<std::int64_t>(self->interval_) * 1000;
@@ -92,5 +95,5 @@ void TTimer::Tick() {
   // their turn. When the loop keeps up, that is long before the next due
   // time, and the schedule is the same as re-arming at once.
   g_source_set_ready_time(&source_->base, -1);
-  rearm_ = g_idle_add_full(kRearmPriority, &TTimer::Rearm, this, nullptr);
+  rearm_ = g_idle_add_full(kRearmPriority, &Source::Rearm, this, nullptr);
 }

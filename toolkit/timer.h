@@ -5,8 +5,6 @@
 // only once the loop has handled input and repainted: a handler slower than
 // the interval can never keep the loop from everything else.
 
-#include <glib.h>
-
 #include <cstdint>
 
 #include "toolkit/component.h"
@@ -29,10 +27,9 @@ class TTimer : public TComponent {
   void Loaded() override;
 
  private:
-  // The main loop's source, ready at the timer's next due time.
+  // The main loop's source, ready at the timer's next due time, and its
+  // callbacks.
   struct Source;
-  static gboolean DispatchTick(GSource* source, GSourceFunc, gpointer);
-  static gboolean Rearm(gpointer timer);
   void Restart();
   void Stop();
   void Tick();
@@ -40,6 +37,6 @@ class TTimer : public TComponent {
   int interval_ = 1000;
   bool enabled_ = true;
   Source* source_ = nullptr;  // null when not counting
-  guint rearm_ = 0;           // the idle that sets the next due time, while pending
+  unsigned rearm_ = 0;        // the idle that sets the next due time, while pending
   std::int64_t due_ = 0;      // monotonic microseconds of the next tick
 };

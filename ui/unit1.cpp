@@ -1,7 +1,6 @@
 #include "ui/unit1.h"
 
 #include "runtime/date_time.h"
-#include "runtime/exit_code.h"
 #include "runtime/file_exists.h"
 #include "runtime/random.h"
 #include "runtime/str_to_int.h"
@@ -65,7 +64,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
 void TForm1::FormCreate(TObject* /*Sender*/) {
   if (!FileExists(kVersionFile)) {
     ShowMessage(kRefusalMessage);
-    ExitCode = kExitFailure;  // the show never ran: not an ordinary ending
+    Application->SetExitCode(kExitFailure);  // the show never ran: not an ordinary ending
     Application->Terminate();
     return;
   }

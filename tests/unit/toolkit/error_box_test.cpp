@@ -6,6 +6,7 @@
 #include "tests/unit/toolkit/test_display.h"
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/form_loader.h"
 #include "toolkit/timer.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST_F(ErrorBox, MissingDescriptionIsAFailureOutsideAnyHandler) {
   {
     TNoSuchForm probe(nullptr);
     try {
-      probe.Construct();
+      ConstructForm(probe, false);
       ADD_FAILURE() << "construction must fail";
     } catch (const EResNotFound& e) {
       EXPECT_STREQ(e.what(),

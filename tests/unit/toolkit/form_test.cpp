@@ -8,6 +8,7 @@
 
 #include "tests/unit/toolkit/test_display.h"
 #include "toolkit/application.h"
+#include "toolkit/form_loader.h"
 #include "toolkit/gtk_handles.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
@@ -98,7 +99,7 @@ TEST_F(Form, PaintsControlsInStackingOrderClippedAndBlended) {
   dot->SetLeft(60);
   dot->SetTop(40);
   dot->SetColor(0xFFFFFF);
-  form.Construct();
+  ConstructForm(form, Application->Scaled());
   form.Show();
   ASSERT_TRUE(RunLoopUntil([&] { return gtk_widget_get_mapped(form.Widget()); }));
   RunLoopFor(200);
@@ -129,14 +130,14 @@ TEST_F(Form, ShowsCentredOrCoveringTheFirstMonitor) {
   centred.SetPosition(TPosition::poScreenCenter);
   centred.SetWidth(338);
   centred.SetHeight(258);
-  centred.Construct();
+  ConstructForm(centred, Application->Scaled());
   centred.Show();
   TTestForm full(nullptr);
   full.SetBorderStyle(TBorderStyle::bsNone);
   full.SetWidth(338);
   full.SetHeight(258);
   full.OnCreate = [&](TObject*) { full.SetWindowState(TWindowState::wsFullScreen); };
-  full.Construct();
+  ConstructForm(full, Application->Scaled());
   EXPECT_EQ(full.Width(), 800);
   EXPECT_EQ(full.Height(), 600);
   full.Show();
@@ -183,7 +184,7 @@ TEST_F(Form, LabelFontsFollowTheScreenResolutionAfterOnCreate) {
       heightInOnCreate = clock->Font().PixelHeight();
       boxInOnCreate = clock->BoundsRect();
     };
-    form.Construct();
+    ConstructForm(form, Application->Scaled());
     app->SetScaled(scaled);
     EXPECT_EQ(heightInOnCreate, 53) << "no scaling before OnCreate has run";
     EXPECT_EQ(clock->Font().PixelHeight(), 66);
@@ -203,7 +204,7 @@ TEST_F(Form, NoScalingAtTheDesignResolution) {
   TTestForm form(nullptr);
   auto* badge = new TLabel(&form);
   badge->Font().SetHeight(-21);
-  form.Construct();
+  ConstructForm(form, Application->Scaled());
   EXPECT_EQ(badge->Font().PixelHeight(), 21);
 }
 

@@ -1,3 +1,0 @@
-#include "runtime/exit_code.h"
-
-int ExitCode = 0;
