@@ -49,6 +49,39 @@ TEST(Timer, SlowTickGivesOneLateTickThenTheGridAgain) {
   EXPECT_GE(ticks[1] - start, 1500 * 1000);
 }
 
+// A handler far slower than its interval never runs back to back: input
+// (default priority, here taking a while) and the repaint the tick asked for
+// (an idle of the display's redraw priority) come first.
+TEST(Timer, SlowTicksLeaveInputAndRepaintTheirTurn) {
+  constexpr int kRedrawPriority = G_PRIORITY_HIGH_IDLE + 20;
+  TTimer timer(nullptr);
+  std::string order;
+  auto note = [](int priority, std::string& seen, char what) {
+    struct Note {
+      std::string* seen;
+      char what;
+    };
+    g_idle_add_full(
+        priority,
+        [](gpointer data) {
+          const auto* n = static_cast<Note*>(data);
+          *n->seen += n->what;
+          if (n->what == 'i') g_usleep(3 * 1000);
+          return G_SOURCE_REMOVE;
+        },
+        new Note{&seen, what}, [](gpointer data) { delete static_cast<Note*>(data); });
+  };
+  timer.OnTimer = [&](TObject*) {
+    order += 't';
+    g_usleep(5 * 1000);  // five intervals
+    note(G_PRIORITY_DEFAULT, order, 'i');
+    note(kRedrawPriority, order, 'p');
+  };
+  timer.SetInterval(1);
+  RunLoopUntil([&] { return order.size() >= 15; }, 5000);
+  EXPECT_EQ(order.substr(0, 15), "tiptiptiptiptip");
+}
+
 TEST(Timer, IntervalSetterStopsRestartsOrKeepsTheCount) {
   TTimer timer(nullptr);
   int ticks = 0;
