@@ -21,6 +21,8 @@
 //                   (the slide timer's tick) until the screen shows the next
 //                   slide, held for a second as above
 //   change_cpu_ms   (--next) the processor time it used meanwhile
+//   change_server_cpu_ms  (--next) and the X server's (the looks at the
+//                   screen cost it some too, alike for every program)
 //
 // Exit status 0 with every figure asked for, 1 when one could not be taken
 // (the program ended, or the picture never came within the time allowed).
@@ -356,7 +358,7 @@ int main(int argc, char** argv) {
 
   if (!o.next.empty()) {
     // Sleep until the tick; the processor time is read the moment it comes.
-    std::int64_t tick = 0, cpuAtTick = 0;
+    std::int64_t tick = 0, cpuAtTick = 0, serverCpuAtTick = 0;
     while (tick == 0) {
       if (!program.Running()) Fail("the program ended before the slide change");
       if (NowNs() > deadline) Fail("no slide change in time");
@@ -364,14 +366,17 @@ int main(int argc, char** argv) {
       if (poll(&p, 1, 100) > 0) {
         tick = NowNs();
         cpuAtTick = CpuNs(program.Pid());
+        serverCpuAtTick = CpuNs(server.Pid());
       }
     }
     char events[4096];
     while (read(opens.Get(), events, sizeof events) > 0) {
     }
     const auto changed = watch.WaitForPicture(next, "the next slide");
+    const std::int64_t serverCpu = CpuNs(server.Pid()) - serverCpuAtTick;
     std::printf("change_ms %.1f\n", static_cast<double>(changed.time - tick) / 1e6);
     std::printf("change_cpu_ms %.1f\n", static_cast<double>(changed.cpu - cpuAtTick) / 1e6);
+    std::printf("change_server_cpu_ms %.1f\n", static_cast<double>(serverCpu) / 1e6);
   }
   return 0;
 }

@@ -14,18 +14,19 @@ constexpr std::size_t kPage = 4096;
 
 // A screen-sized bitmap spans thousands of pages, and on a virtual machine
 // each first touch of a page is costly: filling a 1920 x 1080 bitmap took
-// longer than decoding the slide. Asking for huge pages turns that into a
-// few faults. The storage gets one huge page of untouched slack so that the
-// last aligned run lies inside it; untouched pages take no memory. Only
-// advice: where the system declines, ordinary pages serve.
+// longer than decoding the slide. Asking for huge pages turns most of that
+// into a few faults. Only the huge pages that lie wholly inside the pixels
+// are asked for: one that reached past their end would be resident in full,
+// up to 2 MB that hold no pixel. Only advice: where the system declines,
+// ordinary pages serve.
 void PreferHugePages(std::vector<std::uint32_t>& pixels, std::size_t count) {
   const std::size_t bytes = count * sizeof(std::uint32_t);
   if (bytes < 2 * kHugePage) return;
-  pixels.reserve(count + kHugePage / sizeof(std::uint32_t));
+  pixels.reserve(count);
   const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
   const std::uintptr_t first = start & ~(kPage - 1);
-  const std::uintptr_t end = (start + pixels.capacity() * sizeof(std::uint32_t)) & ~(kPage - 1);
-  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  const std::uintptr_t end = (start + bytes) & ~(kHugePage - 1);
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 }  // namespace
