@@ -72,14 +72,16 @@ class PngReader {
   png_infop info_ = nullptr;
 };
 
-// Every colour type and depth as 8-bit RGBA.
-void AskForRgba(png_structp png, png_infop info) {
+// Every colour type and depth as 8-bit RGBA; the number of passes over
+// the picture (more than one when it is interlaced).
+int AskForRgba(png_structp png, png_infop info) {
   png_set_expand(png);  // palette to RGB, small gray to 8 bits, tRNS to alpha
   png_set_scale_16(png);
   png_set_gray_to_rgb(png);
   png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
+  return passes;
 }
 
 void RgbaToBitmapRow(std::uint8_t* row, std::size_t width) {
@@ -103,15 +105,37 @@ DecodedPicture DecodePng(std::span<const unsigned char> data, const DrawSizeFunc
   auto raise = [&input]() { throw EInvalidGraphic(std::string("PNG error: ") + input.error); };
 
   png_uint_32 width = 0, height = 0;
+  int passes = 1;
   if (!reader.Guarded([&] {
         png_read_info(png, info);
-        AskForRgba(png, info);
+        passes = AskForRgba(png, info);
         width = png_get_image_width(png, info);
         height = png_get_image_height(png, info);
       })) {
     raise();
   }
 
+  DecodedPicture picture;
+  picture.source = {static_cast<int>(width), static_cast<int>(height)};
+  picture.bitmap = AllocateBitmap(drawSize(picture.source.width, picture.source.height));
+  RowResampler resampler(picture.source, picture.bitmap, RowFormat::kBitmap);
+  if (passes == 1) {
+    // Each row straight into the resampler: no copy of the whole picture.
+    if (!reader.Guarded([&] {
+          for (png_uint_32 y = 0; y < height; ++y) {
+            png_bytep row = resampler.NextRow();
+            png_read_row(png, row, nullptr);
+            RgbaToBitmapRow(row, width);
+            resampler.RowDone();
+          }
+          png_read_end(png, nullptr);
+        })) {
+      raise();
+    }
+    return picture;
+  }
+
+  // An interlaced picture's rows are complete only after the last pass.
   const std::size_t rowBytes = static_cast<std::size_t>(width) * kBytesPerPixel;
   std::vector<std::uint8_t> pixels(rowBytes * height);
   std::vector<png_bytep> rows(height);
@@ -123,10 +147,6 @@ DecodedPicture DecodePng(std::span<const unsigned char> data, const DrawSizeFunc
     raise();
   }
 
-  DecodedPicture picture;
-  picture.source = {static_cast<int>(width), static_cast<int>(height)};
-  picture.bitmap = AllocateBitmap(drawSize(picture.source.width, picture.source.height));
-  RowResampler resampler(picture.source, picture.bitmap, RowFormat::kBitmap);
   for (std::size_t y = 0; y < height; ++y) {
     RgbaToBitmapRow(rows[y], width);
     std::memcpy(resampler.NextRow(), rows[y], rowBytes);
