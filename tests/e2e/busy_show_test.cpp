@@ -2,6 +2,8 @@
 // decoding. Each slide loaded still reaches the screen, and a typed key
 // still ends the show at once.
 
+#include <cstdlib>
+
 #include "show_probe.h"
 
 namespace e2e {
@@ -30,9 +32,11 @@ TEST_F(BusyShow, TypedKeyEndsAOneMillisecondShowOfLargeSlides) {
   for (size_t i = 1; i < order.size(); ++i)
     EXPECT_EQ(order[i], order[i - 1] % kSlides + 1) << Describe(events);
 
-  // Half a second is the bound the show promises, not a speed goal.
+  // Half a second is the bound the show promises, not a speed goal; a
+  // sanitized build runs some four times slower and checks for leaks on exit.
+  const auto bound = std::getenv("ASAN_OPTIONS") ? 2000ms : 500ms;
   TapKey(x.display(), XK_Return);
-  EXPECT_EQ(program.WaitForExit(500ms), 0) << program.Describe();
+  EXPECT_EQ(program.WaitForExit(bound), 0) << program.Describe();
   EXPECT_EQ(program.Stdout(), "");
 }
 

@@ -24,9 +24,10 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 640, kHeight = 480;
 constexpr const char* kReportTail =
     "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.";
-// Far above what the show needs, far below what the faults cost: 2.5 GB
-// and more for the decode bomb, 3.9 GB for a 50 MB interval line.
-constexpr long kModestPeakKib = 256 * 1024;
+// Far above what the show needs (some 60 MB; more under a sanitizer), far
+// below what the faults cost: 2.5 GB and more for the decode bomb, 3.9 GB
+// for a 50 MB interval line.
+constexpr long kModestPeakKib = 512 * 1024;
 constexpr std::size_t kHugeLine = 50 * 1000 * 1000;
 const std::string kSlideTwoCannotBeOpened = "Unable to open file \"/opt/marvio/2.jpg\".";
 
