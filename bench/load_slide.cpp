@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   const imaging::Size box =
       argc == 5 ? imaging::Size{std::atoi(argv[3]), std::atoi(argv[4])} : imaging::Size{1920, 1080};
   TPicture picture;
-  picture.DrawSize = [box](int, int) { return box; };
+  picture.SetDrawBox(box, {.stretch = true});
   for (int i = 0; i < count; ++i) {
     timespec start{}, end{};
     try {

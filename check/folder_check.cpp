@@ -57,7 +57,7 @@ SlideFinding CheckSlide(unsigned number, const CheckOptions& options) {
   slide.number = number;
   slide.path = SlidePath(number, options.directory);
   TPicture picture;
-  picture.DrawSize = [&options](int, int) { return options.screen; };
+  picture.SetDrawBox(options.screen, {.stretch = true});
   const auto start = std::chrono::steady_clock::now();
   try {
     picture.LoadFromFile(slide.path);

@@ -16,6 +16,7 @@ void TControl::SetBounds(const TRect& bounds) {
   if (bounds == bounds_) return;
   Invalidate();
   bounds_ = bounds;
+  BoundsChanged();
   Invalidate();
 }
 

@@ -67,6 +67,10 @@ class TControl : public TComponent {
   // Nothing, unless a control says otherwise.
   virtual void ScaleToResolution(int /*pixelsPerInch*/, int /*designPixelsPerInch*/) {}
 
+ protected:
+  // The box moved or changed its size.
+  virtual void BoundsChanged() {}
+
  private:
   TControlHost* host_;
   TRect bounds_;

@@ -7,10 +7,9 @@
 #include <bit>
 
 #include "toolkit/gtk_handles.h"
-#include "toolkit/image_fill.h"
 
 TImage::TImage(TControlHost* host) : TControl(host) {
-  picture_.DrawSize = [this](int pictureWidth, int pictureHeight) { return DrawSize(pictureWidth, pictureHeight); };
+  UpdateDrawBox();
   picture_.OnChange = [this] {
     displayCopy_.reset();
     Invalidate();
@@ -22,12 +21,14 @@ void TImage::SurfaceDestroy::operator()(cairo_surface_t* surface) const { cairo_
 void TImage::SetStretch(bool stretch) {
   if (stretch == stretch_) return;
   stretch_ = stretch;
+  UpdateDrawBox();
   Invalidate();
 }
 
 void TImage::SetProportional(bool proportional) {
   if (proportional == proportional_) return;
   proportional_ = proportional;
+  UpdateDrawBox();
   Invalidate();
 }
 
@@ -37,13 +38,13 @@ void TImage::SetCenter(bool center) {
   Invalidate();
 }
 
-imaging::Size TImage::DrawSize(int pictureWidth, int pictureHeight) const {
-  return FillSize(pictureWidth, pictureHeight, Width(), Height(), {stretch_, proportional_});
-}
+void TImage::UpdateDrawBox() { picture_.SetDrawBox({Width(), Height()}, {stretch_, proportional_}); }
+
+void TImage::BoundsChanged() { UpdateDrawBox(); }
 
 void TImage::Paint(cairo_t* cr) {
   if (picture_.Empty()) return;
-  const imaging::Size size = DrawSize(picture_.Width(), picture_.Height());
+  const imaging::Size size = picture_.DrawSize();
   if (size.width <= 0 || size.height <= 0) return;
   const imaging::Bitmap& bitmap = picture_.Rendering(size.width, size.height);
   if (bitmap.Empty()) return;

@@ -21,12 +21,15 @@ class TImage : public TControl {
   bool Center() const { return center_; }
   void SetCenter(bool center);
 
-  // The size the picture is drawn at in the present box.
-  imaging::Size DrawSize(int pictureWidth, int pictureHeight) const;
-
   void Paint(cairo_t* cr) override;
 
+ protected:
+  void BoundsChanged() override;
+
  private:
+  // Tells the picture where it is drawn, before any load.
+  void UpdateDrawBox();
+
   // The rendering as the display keeps it, made once per picture and size,
   // so that a repaint (the clock's, every second) copies it on the display
   // side instead of sending the pixels again.

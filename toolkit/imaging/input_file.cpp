@@ -1,6 +1,5 @@
 #include "toolkit/imaging/input_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,15 +19,6 @@ InputFile::InputFile(const std::string& path) : path_(path) {
   // cannot be read: a slide never waits for a writer or reads without end.
   fd_ = OpenForReading(path);
   if (fd_ < 0) RaiseOpenError(path_);
-  struct stat status {};
-  if (::fstat(fd_, &status) != 0) {
-    ::close(fd_);
-    RaiseOpenError(path_);
-  }
-  stamp_.device = status.st_dev;
-  stamp_.inode = status.st_ino;
-  stamp_.size = static_cast<std::uint64_t>(status.st_size);
-  stamp_.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
 }
 
 InputFile::~InputFile() { ::close(fd_); }

@@ -10,14 +10,6 @@
 
 namespace imaging {
 
-// What identifies one version of a file: the same path later showing another
-// stamp means the file was replaced or rewritten.
-struct FileStamp {
-  std::uint64_t device = 0, inode = 0, size = 0;
-  std::int64_t modifiedNs = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
 class InputFile {
  public:
   explicit InputFile(const std::string& path);
@@ -26,7 +18,6 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   const std::string& Path() const { return path_; }
-  FileStamp Stamp() const { return stamp_; }
 
   // Up to `size` bytes; fewer only at the end of the file, 0 there.
   // Raises EFOpenError when the file cannot be read.
@@ -42,7 +33,6 @@ class InputFile {
  private:
   std::string path_;
   int fd_ = -1;
-  FileStamp stamp_;
 };
 
 }  // namespace imaging

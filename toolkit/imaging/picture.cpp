@@ -23,8 +23,15 @@ std::string LowerCaseEnding(const std::string& path) {
 
 }  // namespace
 
+void TPicture::SetDrawBox(imaging::Size box, FillRules rules) {
+  box_ = box;
+  rules_ = rules;
+}
+
+imaging::Size TPicture::DrawSize() const { return TargetSize(sourceWidth_, sourceHeight_); }
+
 imaging::Size TPicture::TargetSize(int sourceWidth, int sourceHeight) const {
-  return DrawSize ? DrawSize(sourceWidth, sourceHeight) : imaging::Size{sourceWidth, sourceHeight};
+  return FillSize(sourceWidth, sourceHeight, box_.width, box_.height, rules_);
 }
 
 imaging::DecodedPicture TPicture::Decode(Kind kind, imaging::InputFile& file, const imaging::DrawSizeFunction& drawSize,
@@ -49,7 +56,7 @@ void TPicture::LoadFromFile(const std::string& path) {
   imaging::InputFile file(path);
   auto drawSize = [this](int width, int height) { return TargetSize(width, height); };
   imaging::DecodedPicture picture = Decode(kind, file, drawSize, std::move(spare_));
-  Replace(kind, std::move(picture), std::string(path), file.Stamp(), {});
+  Replace(kind, std::move(picture), {});
 }
 
 void TPicture::LoadFromData(const std::string& className, std::span<const unsigned char> bytes) {
@@ -60,18 +67,15 @@ void TPicture::LoadFromData(const std::string& className, std::span<const unsign
 
   auto drawSize = [this](int width, int height) { return TargetSize(width, height); };
   imaging::DecodedPicture picture = Decode(kind, bytes, drawSize);
-  Replace(kind, std::move(picture), {}, {}, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  Replace(kind, std::move(picture), std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
 // Everything new is made before this point, so a failure anywhere earlier
 // leaves the picture as it was.
-void TPicture::Replace(Kind kind, imaging::DecodedPicture&& picture, std::string&& path, imaging::FileStamp stamp,
-                       std::vector<unsigned char>&& data) {
+void TPicture::Replace(Kind kind, imaging::DecodedPicture&& picture, std::vector<unsigned char>&& data) {
   kind_ = kind;
   sourceWidth_ = picture.source.width;
   sourceHeight_ = picture.source.height;
-  path_.swap(path);
-  stamp_ = stamp;
   data_.swap(data);
   spare_ = std::move(rendering_);
   rendering_ = std::move(picture.bitmap);
@@ -85,27 +89,20 @@ const imaging::Bitmap& TPicture::Rendering(int drawWidth, int drawHeight) {
 
   const imaging::Size size{drawWidth, drawHeight};
   imaging::Bitmap fresh;
-  if (!RenderAgain(size, fresh)) fresh = imaging::Resample(rendering_, size);
+  if (!DecodeDataAgain(size, fresh)) fresh = imaging::Resample(rendering_, size);
   rendering_ = std::move(fresh);
   return rendering_;
 }
 
-// Only the rendering at one size is kept, so another size is made from the
-// source again: a file picture is decoded from its file anew (the load kept
-// none of it), stored data is decoded from the kept bytes. When the file is
-// gone or was replaced since the load, false: the caller scales the kept
-// rendering instead, so the picture shown never changes without a load.
-bool TPicture::RenderAgain(imaging::Size size, imaging::Bitmap& out) const {
+// Stored data is decoded again from the kept bytes, at full quality. A file
+// picture kept none of its file, and a repaint never reads one: false, and
+// the caller scales the kept rendering, so the picture shown never changes
+// without a load.
+bool TPicture::DecodeDataAgain(imaging::Size size, imaging::Bitmap& out) const {
+  if (data_.empty()) return false;
   auto fixedSize = [size](int, int) { return size; };
   try {
-    imaging::DecodedPicture picture;
-    if (!path_.empty()) {
-      imaging::InputFile file(path_);
-      if (!(file.Stamp() == stamp_)) return false;
-      picture = Decode(kind_, file, fixedSize);
-    } else {
-      picture = Decode(kind_, data_, fixedSize);
-    }
+    imaging::DecodedPicture picture = Decode(kind_, data_, fixedSize);
     if (picture.source != imaging::Size{sourceWidth_, sourceHeight_}) return false;
     out = std::move(picture.bitmap);
     return true;

@@ -1,9 +1,11 @@
 #pragma once
-// The picture an image shows. Loading decodes the whole file before it
-// returns; on failure the picture stays exactly as it was and the error is
-// raised. The decoded picture is kept only at the size its image draws it
-// (a large slide is reduced while it is decoded, so memory follows the
-// screen, not the file), and a repaint at that size never rescales it.
+// The picture an image shows. The image tells it where it is drawn (the
+// box and the fill rules); loading then decodes the whole file straight to
+// the size they give before it returns, and keeps only that rendering (a
+// large slide is reduced while it is decoded, so memory follows the screen,
+// not the file). On failure the picture stays exactly as it was and the
+// error is raised. A repaint at the drawn size never rescales, and no
+// repaint ever reads a file.
 
 #include <functional>
 #include <span>
@@ -12,6 +14,7 @@
 
 #include "toolkit/imaging/bitmap.h"
 #include "toolkit/imaging/decoded_picture.h"
+#include "toolkit/imaging/image_fill.h"
 #include "toolkit/imaging/input_file.h"
 
 class TPicture {
@@ -30,16 +33,20 @@ class TPicture {
   // copied, so the caller's buffer need not outlive the call.
   void LoadFromData(const std::string& className, std::span<const unsigned char> bytes);
 
+  // Where the picture is drawn: the box of its image and the fill rules,
+  // given by the image whenever they change. Unset, the picture is drawn at
+  // its own size.
+  void SetDrawBox(imaging::Size box, FillRules rules);
+  // The size the picture is drawn at in that box.
+  imaging::Size DrawSize() const;
+
   // The rendering to draw at drawWidth x drawHeight. The kept one when its
-  // size matches; otherwise made anew from the source (the file is decoded
-  // again, stored data resampled again) and kept. Empty for an empty picture
-  // or a size with no pixels.
+  // size matches; otherwise made anew and kept: stored data is decoded again
+  // from the picture's own copy, a file picture's kept rendering is scaled
+  // (the file is never read again). Empty for an empty picture or a size
+  // with no pixels.
   const imaging::Bitmap& Rendering(int drawWidth, int drawHeight);
 
-  // The size the picture will be drawn at, for a picture of the given
-  // source size; set by the image that owns the picture, so that a large
-  // picture can be reduced while it is decoded. Unset: full size.
-  std::function<imaging::Size(int sourceWidth, int sourceHeight)> DrawSize;
   // Called after the picture changed (a successful load).
   std::function<void()> OnChange;
 
@@ -51,16 +58,15 @@ class TPicture {
                                  imaging::Bitmap&& reusable = imaging::Bitmap{}) const;
   imaging::DecodedPicture Decode(Kind kind, std::span<const unsigned char> bytes,
                                  const imaging::DrawSizeFunction& drawSize) const;
-  void Replace(Kind kind, imaging::DecodedPicture&& picture, std::string&& path, imaging::FileStamp stamp,
-               std::vector<unsigned char>&& data);
-  bool RenderAgain(imaging::Size size, imaging::Bitmap& out) const;
+  void Replace(Kind kind, imaging::DecodedPicture&& picture, std::vector<unsigned char>&& data);
+  bool DecodeDataAgain(imaging::Size size, imaging::Bitmap& out) const;
 
+  imaging::Size box_;
+  FillRules rules_;
   Kind kind_ = Kind::None;
   int sourceWidth_ = 0;
   int sourceHeight_ = 0;
-  std::string path_;                 // where a file picture came from
-  imaging::FileStamp stamp_;         // that file, as it was when loaded
-  std::vector<unsigned char> data_;  // a stored picture's bytes
+  std::vector<unsigned char> data_;  // a stored picture's bytes; none for a file
   imaging::Bitmap rendering_;
   // The rendering of the picture before, kept as storage for the next load:
   // a slide change then writes into pages already in memory.

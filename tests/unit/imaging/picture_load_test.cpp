@@ -193,7 +193,7 @@ std::string WithPath(std::string text, const std::string& path) {
 class PictureLoad : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    picture_.DrawSize = [](int, int) { return kBox; };
+    picture_.SetDrawBox(kBox, {.stretch = true});
     picture_.OnChange = [this] { ++changes_; };
     picture_.LoadFromFile(scratch_.Write("previous.jpg", Solid(test::JpegOptions().Sized(6, 4), {0, 200, 0})));
     before_ = picture_.Rendering(kBox.width, kBox.height).pixels;
@@ -258,7 +258,7 @@ TEST(PictureLoadMemory, RefusalOverTheBudgetAllocatesNothingLarge) {
   rusage before{}, after{};
   ::getrusage(RUSAGE_SELF, &before);
   TPicture picture;
-  picture.DrawSize = [](int, int) { return kBox; };
+  picture.SetDrawBox(kBox, {.stretch = true});
   EXPECT_THROW(picture.LoadFromFile(path), EJPEG);
   ::getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB of peak memory";

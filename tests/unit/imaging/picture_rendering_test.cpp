@@ -10,6 +10,7 @@
 #include "runtime/exceptions.h"
 #include "test_pictures.h"
 #include "toolkit/imaging/picture.h"
+#include "toolkit/imaging/resampler.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(PictureRendering, QuadrantsLandWhereTheyBelongAtAnyAspectRatio) {
   const std::string path = scratch.Write("1.jpg", QuadrantsJpeg(64, 32));
   for (const imaging::Size box : {imaging::Size{30, 60}, imaging::Size{100, 20}, imaging::Size{64, 32}}) {
     TPicture picture;
-    picture.DrawSize = [box](int, int) { return box; };
+    picture.SetDrawBox(box, {.stretch = true});
     picture.LoadFromFile(path);
     const imaging::Bitmap& shown = picture.Rendering(box.width, box.height);
     for (int q = 0; q < 4; ++q) {
@@ -53,17 +54,15 @@ TEST(PictureRendering, QuadrantsLandWhereTheyBelongAtAnyAspectRatio) {
   }
 }
 
-TEST(PictureRendering, AsksForTheDrawSizeWithTheStoredSizeAndKeepsThatRendering) {
+TEST(PictureRendering, DecodesToTheSizeOfItsBoxAndKeepsThatRendering) {
   test::ScratchDirectory scratch;
   const std::string path = scratch.Write("1.jpg", QuadrantsJpeg(37, 23));
-  std::vector<imaging::Size> asked;
   TPicture picture;
-  picture.DrawSize = [&](int width, int height) {
-    asked.push_back({width, height});
-    return imaging::Size{50, 40};
-  };
+  picture.SetDrawBox({50, 40}, {.stretch = true});
   picture.LoadFromFile(path);
-  EXPECT_EQ(asked, (std::vector<imaging::Size>{{37, 23}}));
+  EXPECT_EQ(picture.Width(), 37);
+  EXPECT_EQ(picture.Height(), 23);
+  EXPECT_EQ(picture.DrawSize(), (imaging::Size{50, 40}));
 
   // Repaints at the drawn size reuse the kept pixels: nothing is made anew.
   const imaging::Bitmap& first = picture.Rendering(50, 40);
@@ -83,25 +82,29 @@ TEST(PictureRendering, UnsetDrawSizeKeepsFullSize) {
   EXPECT_EQ(shown.pixels.size(), 37u * 23u);
 }
 
-TEST(PictureRendering, AnotherSizeIsDecodedAgainFromTheFile) {
+// A box that changes after the load gets the kept rendering scaled; the
+// file, still in place, is not read again (decoding it at the new size would
+// give sharp quadrant edges instead).
+TEST(PictureRendering, AnotherSizeScalesTheKeptRenderingWithoutReadingTheFile) {
   test::ScratchDirectory scratch;
   const std::string path = scratch.Write("1.jpg", QuadrantsJpeg(64, 32));
   TPicture picture;
-  picture.DrawSize = [](int, int) { return imaging::Size{8, 8}; };
+  picture.SetDrawBox({8, 8}, {.stretch = true});
   picture.LoadFromFile(path);
+  const imaging::Bitmap kept = picture.Rendering(8, 8);
 
-  TPicture direct;
-  direct.DrawSize = [](int, int) { return imaging::Size{120, 70}; };
-  direct.LoadFromFile(path);
-  // Scaling the 8 x 8 rendering up would blur the quadrants' edges.
-  EXPECT_EQ(test::MaxDifference(picture.Rendering(120, 70), direct.Rendering(120, 70)), 0);
+  picture.SetDrawBox({120, 70}, {.stretch = true});
+  EXPECT_EQ(picture.DrawSize(), (imaging::Size{120, 70}));
+  const imaging::Bitmap& scaled = picture.Rendering(120, 70);
+  ASSERT_EQ(scaled.width, 120);
+  EXPECT_EQ(test::MaxDifference(scaled, imaging::Resample(kept, {120, 70})), 0);
 }
 
 TEST(PictureRendering, FileReplacedSinceTheLoadIsNotShownUntilLoaded) {
   test::ScratchDirectory scratch;
   const std::string path = scratch.Write("1.jpg", test::SolidJpeg(test::JpegOptions(), {200, 20, 20}));
   TPicture picture;
-  picture.DrawSize = [](int, int) { return imaging::Size{8, 8}; };
+  picture.SetDrawBox({8, 8}, {.stretch = true});
   picture.LoadFromFile(path);
   ASSERT_EQ(std::remove(path.c_str()), 0);
   scratch.Write("1.jpg", test::SolidJpeg(test::JpegOptions(), {20, 20, 200}));
@@ -127,10 +130,10 @@ TEST(PictureRendering, SlideAfterSlideShowsEachExactlyAsAFreshLoadWould) {
   };
   for (const imaging::Size box : {imaging::Size{64, 32}, imaging::Size{30, 20}}) {
     TPicture picture;
-    picture.DrawSize = [box](int, int) { return box; };
+    picture.SetDrawBox(box, {.stretch = true});
     for (const std::string& path : slides) {
       TPicture fresh;
-      fresh.DrawSize = picture.DrawSize;
+      fresh.SetDrawBox(box, {.stretch = true});
       try {
         fresh.LoadFromFile(path);
       } catch (const EJPEG&) {
@@ -146,11 +149,7 @@ TEST(PictureRendering, SlideAfterSlideShowsEachExactlyAsAFreshLoadWould) {
 
 TEST(PictureRendering, StoredPictureIsResampledFromItsOwnCopyOfTheData) {
   TPicture picture;
-  imaging::Size box{90, 90};
-  picture.DrawSize = [&box](int width, int height) {
-    const int h = height * box.width / width;  // proportional, as the logos are drawn
-    return imaging::Size{box.width, h};
-  };
+  picture.SetDrawBox({90, 90}, {.stretch = true, .proportional = true});
   {
     test::Bytes bytes = SolidPng(80, 26, 255, 255, 255, 128);
     picture.LoadFromData("TPortableNetworkGraphic", bytes);

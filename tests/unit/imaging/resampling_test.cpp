@@ -80,7 +80,7 @@ TEST(Resampling, StreamingDecodeMatchesScalingTheWholePicture) {
 
   for (const imaging::Size size : kSizes) {
     TPicture picture;
-    picture.DrawSize = [size](int, int) { return size; };
+    picture.SetDrawBox(size, {.stretch = true});
     picture.LoadFromFile(path);
     EXPECT_LE(test::MaxDifference(picture.Rendering(size.width, size.height), ReferenceScale(full, size)), 1)
         << size.width << " x " << size.height;

@@ -215,7 +215,7 @@ TEST_F(LoadedWindow, ImagesTakeStoredValuesAndClassDefaults) {
     EXPECT_EQ(expected.image->Picture().Height(), expected.pictureHeight);
   }
   // The logos fit their design box at 90 x 29, at its top.
-  EXPECT_EQ(form_->Image2->DrawSize(800, 260), (imaging::Size{90, 29}));
+  EXPECT_EQ(form_->Image2->Picture().DrawSize(), (imaging::Size{90, 29}));
 }
 
 TEST_F(LoadedWindow, LabelsTakeStoredValuesAndClassDefaults) {

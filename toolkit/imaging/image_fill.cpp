@@ -1,4 +1,4 @@
-#include "toolkit/image_fill.h"
+#include "toolkit/imaging/image_fill.h"
 
 imaging::Size FillSize(int pw, int ph, int bw, int bh, FillRules rules) {
   if (pw <= 0 || ph <= 0) return {};

@@ -1,4 +1,4 @@
-#include "toolkit/image_fill.h"
+#include "toolkit/imaging/image_fill.h"
 
 #include <gtest/gtest.h>
 
