@@ -154,6 +154,40 @@ void XServer::StartWindowManager() {
       20s);
   if (!managing || !windowManager_->Running())
     throw std::runtime_error("openbox did not take the screen: " + windowManager_->Describe());
+  WaitUntilWindowsAreManaged();
+}
+
+// openbox names itself on the root window before it handles map requests:
+// a window mapped in between stays unmapped for good. Ready means a probe
+// window that is mapped gets managed (its WM_STATE set); a probe lost in
+// that gap is replaced by the next one.
+void XServer::WaitUntilWindowsAreManaged() {
+  Display* d = display();
+  const Atom wmState = XInternAtom(d, "WM_STATE", False);
+  auto managed = [&](Window probe) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, probe, wmState, 0, 2, False, AnyPropertyType, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       count > 0;
+    if (data) XFree(data);
+    return found;
+  };
+  const bool ready = WaitUntil(
+      [&] {
+        const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(d, probe);
+        XSync(d, False);
+        const bool seen = WaitUntil([&] { return managed(probe); }, 500ms);
+        XDestroyWindow(d, probe);
+        XSync(d, False);
+        return seen || !windowManager_->Running();
+      },
+      20s);
+  if (!ready || !windowManager_->Running())
+    throw std::runtime_error("openbox does not manage windows: " + windowManager_->Describe());
 }
 
 bool XServer::IsScreenSaverRunning() const {

@@ -57,6 +57,7 @@ class XServer {
  private:
   void PublishMonitors();
   void StartWindowManager();
+  void WaitUntilWindowsAreManaged();
 
   struct DisplayCloser {
     void operator()(Display* d) const { XCloseDisplay(d); }
