@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "runtime/exceptions.h"
@@ -75,6 +76,7 @@ struct FileSource {
   jpeg_source_mgr pub;
   InputFile* file;
   bool readFailed;
+  bool reachedEnd;  // the file ended before the picture did
   JOCTET buffer[kInputBufferSize];
 };
 
@@ -92,6 +94,7 @@ boolean FillInput(j_decompress_ptr info) {
     // A premature end: an end-of-image marker lets the decoder finish the
     // picture with what it has, as it does for any truncated stream.
     WARNMS(info, JWRN_JPEG_EOF);
+    source->reachedEnd = true;
     source->buffer[0] = 0xFF;
     source->buffer[1] = JPEG_EOI;
     got = 2;
@@ -157,6 +160,28 @@ std::size_t WholePictureBytes(const jpeg_decompress_struct& info) {
   return bytes;
 }
 
+// After a premature end the decoder makes every later block of a
+// single-scan picture empty, so its rows become one same row: a few header
+// bytes claiming 65500 x 65500 would otherwise keep the thread busy for
+// seconds. Rows this many block rows past the end are the decoder's own
+// filler (the bits it held, and the smoothing between block rows, reach
+// less far); the first of them that is one colour stands for all the rest.
+constexpr JDIMENSION kBlockRowsToFiller = 3;
+
+JDIMENSION FillerStartsAt(const jpeg_decompress_struct& info) {
+  const JDIMENSION blockRow = static_cast<JDIMENSION>(info.max_v_samp_factor) * DCTSIZE;
+  return (info.output_scanline / blockRow + kBlockRowsToFiller) * blockRow;
+}
+
+bool OneColour(const std::uint8_t* row, JDIMENSION width, RowFormat format) {
+  const std::size_t pixel = format == RowFormat::kBitmap ? 4 : 3;
+  const std::size_t bytes = pixel * width;
+  for (std::size_t k = pixel; k < bytes; ++k) {
+    if (row[k] != row[k - pixel]) return false;
+  }
+  return true;
+}
+
 std::size_t BitmapBytes(Size size) {
   if (size.width <= 0 || size.height <= 0) return 0;
   return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * sizeof(std::uint32_t);
@@ -216,13 +241,20 @@ DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFun
 
   if (!decompressor.Guarded([&] {
         jpeg_start_decompress(info);
+        const bool fillerCanRepeat = source != nullptr && !jpeg_has_multiple_scans(info);
+        std::optional<JDIMENSION> filler;  // the first row that is surely filler, once the file has ended
         while (info->output_scanline < info->output_height) {
           JSAMPROW row = resampler.NextRow();
           if (jpeg_read_scanlines(info, &row, 1) != 1) break;  // only a suspending source stops
           if (cmyk) CmykToRgbRow(row, info->output_width, inverted, format);
+          if (filler && info->output_scanline > *filler && OneColour(row, info->output_width, format)) {
+            resampler.RemainingRowsLikeThis();
+            break;
+          }
           resampler.RowDone();
+          if (!filler && fillerCanRepeat && source->reachedEnd) filler = FillerStartsAt(*info);
         }
-        jpeg_finish_decompress(info);
+        if (info->output_scanline == info->output_height) jpeg_finish_decompress(info);
       })) {
     raise();
   }
@@ -237,6 +269,7 @@ DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize, Bit
   auto source = std::make_unique<FileSource>();
   source->file = &file;
   source->readFailed = false;
+  source->reachedEnd = false;
   const std::size_t got = file.Read(source->buffer, kInputBufferSize);
   if (got == 0) return {};
   if (!StartsWithImageMarker(source->buffer, got)) throw EInvalidGraphic("Wrong image format");

@@ -226,10 +226,51 @@ void RowResampler::Accumulate(const std::uint8_t* row) {
   }
 }
 
+void RowResampler::RemainingRowsLikeThis() {
+  if (sourceRow_ >= source_.height) return;
+  const int targets = target_.height;
+  const std::size_t targetRowBytes = static_cast<std::size_t>(target_.width) * kBytesPerPixel;
+  if (direct_) {
+    for (int y = sourceRow_ + 1; y < targets; ++y) std::memcpy(TargetRow(y), TargetRow(sourceRow_), targetRowBytes);
+    sourceRow_ = source_.height;
+    return;
+  }
+  // Each open target row takes the repeated row with the weight of its
+  // taps from here on; a row whose taps all lie here is the same as the
+  // first such row.
+  const std::uint8_t* row = scratch_.data();
+  const std::size_t length = RowLength();
+  const int y0 = sourceRow_;
+  int whollyRepeated = -1;
+  for (int i = firstOpenRow_; i < targets; ++i) {
+    const int first = rows_.first[i];
+    if (first >= y0 && whollyRepeated >= 0) {
+      std::memcpy(TargetRow(i), TargetRow(whollyRepeated), targetRowBytes);
+      continue;
+    }
+    std::uint32_t weight = 0;
+    for (int y = std::max(first, y0); y <= rows_.Last(i); ++y) weight += rows_.weights[rows_.offset[i] + (y - first)];
+    std::uint32_t* sums = sums_.data() + static_cast<std::size_t>(i % slots_) * length;
+    if (first >= y0) {
+      WeighRow(sums, row, length, weight);
+      whollyRepeated = i;
+    } else {
+      AddWeighedRow(sums, row, length, weight);
+    }
+    FinishTargetRow(i);
+  }
+  firstOpenRow_ = targets;
+  sourceRow_ = source_.height;
+}
+
+std::uint8_t* RowResampler::TargetRow(int target) {
+  return reinterpret_cast<std::uint8_t*>(target_.pixels.data() + static_cast<std::size_t>(target) * target_.width);
+}
+
 void RowResampler::FinishTargetRow(int target) {
   const std::size_t length = RowLength();
   NarrowRow(column_.data(), sums_.data() + static_cast<std::size_t>(target % slots_) * length, length);
-  auto* out = reinterpret_cast<std::uint8_t*>(target_.pixels.data() + static_cast<std::size_t>(target) * target_.width);
+  std::uint8_t* out = TargetRow(target);
   if (channels_ == 3) {
     FilterRgbColumns(out, column_.data(), columns_, target_.width);
   } else {

@@ -51,12 +51,19 @@ class RowResampler {
   // so decoders may call it between calls into C libraries that longjmp.
   void RowDone();
 
+  // The row last given by NextRow is complete, and so is every source row
+  // after it, each the same as this one. Rows wholly in that run are made
+  // once, so a tall picture of one repeated row costs no more than a few
+  // rows. Never throws or allocates.
+  void RemainingRowsLikeThis();
+
   int RowsDone() const { return sourceRow_; }
 
  private:
   std::size_t RowLength() const;
   void Accumulate(const std::uint8_t* row);
   void FinishTargetRow(int target);
+  std::uint8_t* TargetRow(int target);
 
   Size source_;
   Bitmap& target_;
