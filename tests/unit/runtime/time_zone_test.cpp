@@ -90,9 +90,16 @@ TEST(Now, IsTheCurrentLocalTime) {
   if (!HaveZone("America/New_York")) GTEST_SKIP() << "no zone data for America/New_York";
   const std::string text = InChild([] {
     ::setenv("TZ", "America/New_York", 1);
-    const TDateTime before = LocalDateTime(std::time(nullptr), 0);
+    // The precise clock on both sides: time() reads a coarse one that can
+    // lag it by a tick, so at the turn of a second it would bracket wrongly.
+    auto clockNow = [] {
+      std::timespec t{};
+      std::timespec_get(&t, TIME_UTC);
+      return LocalDateTime(t.tv_sec, static_cast<int>(t.tv_nsec / 1000000));
+    };
+    const TDateTime before = clockNow();
     const TDateTime now = Now();
-    const TDateTime after = LocalDateTime(std::time(nullptr), 999);
+    const TDateTime after = clockNow();
     return std::string(before <= now && now <= after ? "ok" : "outside");
   });
   EXPECT_EQ(text, "ok");
