@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <utility>
 
 #include "toolkit/dispatch.h"
@@ -14,6 +13,7 @@
 #include "toolkit/icon.h"
 #include "toolkit/journal_line.h"
 #include "toolkit/modal_box.h"
+#include "toolkit/program_title.h"
 #include "toolkit/resource.h"
 #include "toolkit/screen.h"
 #include "toolkit/screen_saver.h"
@@ -23,17 +23,6 @@ TApplication* Application = nullptr;
 namespace {
 
 constexpr int kAbortResponse = 1;
-
-// The executable's file name without directory and extension.
-std::string ProgramTitle() {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || path.empty()) {
-    const gchar* name = g_get_prgname();
-    path = name ? name : "";
-  }
-  return path.stem().string();
-}
 
 // Process exit: the windows go first (their timers stop with them), then
 // the application; then the process ends with its status.

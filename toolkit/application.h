@@ -40,8 +40,6 @@ class TApplication : public TComponent {
 
   bool Scaled() const { return scaled_; }
   void SetScaled(bool scaled) { scaled_ = scaled; }
-  // The executable's file name without directory and extension.
-  const std::string& Title() const { return title_; }
 
   // The standard error report for a failure that escaped a handler.
   void HandleException(std::exception_ptr failure);
