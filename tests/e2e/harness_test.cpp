@@ -3,6 +3,8 @@
 
 #include "harness.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <filesystem>
 
 namespace e2e {
@@ -144,6 +146,35 @@ TEST_F(HarnessTest, RunsAProgramAsAnotherUser) {
   EXPECT_EQ(program.WaitForExit(), 0) << program.Describe();
   EXPECT_EQ(program.Stdout(), "65534\n");
 }
+
+struct Fault {
+  const char* kind;
+  const char* report;  // what the sanitizer's report says
+  friend void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.kind; }
+};
+
+class HarnessSanitizerReports : public HarnessTest, public ::testing::WithParamInterface<Fault> {};
+
+// In a sanitized build a report of the program fails the test, whatever
+// status the program then ends with.
+TEST_P(HarnessSanitizerReports, FailTheTest) {
+  if (!SanitizedBuild()) GTEST_SKIP() << "not a sanitized build";
+  static const Fault* fault;
+  fault = &GetParam();
+  EXPECT_NONFATAL_FAILURE(
+      {
+        XServer x;
+        Program program(x, StandIn({"fault", fault->kind}));
+        program.WaitForExit();
+      },
+      fault->report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HarnessSanitizerReports,
+                         ::testing::Values(Fault{"overflow", "heap-buffer-overflow"},
+                                           Fault{"leak", "detected memory leaks"},
+                                           Fault{"undefined", "runtime error: signed integer overflow"}),
+                         [](const auto& param) { return std::string(param.param.kind); });
 
 }  // namespace
 }  // namespace e2e

@@ -1,3 +1,6 @@
+// GoogleTest first: Xlib's macros (None, Bool, True) would break its headers.
+#include <gtest/gtest.h>
+
 #include "program.h"
 
 #include "accessibility.h"
@@ -23,6 +26,7 @@ std::vector<std::string> Environment(const XServer& server, const ProgramOptions
     // Without a bus the bridge would only complain on standard error.
     env["NO_AT_BRIDGE"] = "1";
   }
+  AddSanitizerOptions(env);
   for (const auto& [name, value] : options.env) env[name] = value;
   std::vector<std::string> list;
   for (const auto& [name, value] : env) list.push_back(name + "=" + value);
@@ -40,6 +44,12 @@ ChildOptions ChildFor(const XServer& server, const ProgramOptions& options) {
 
 Program::Program(const XServer& server, ProgramOptions options)
     : server_(server), process_(ChildFor(server, options)) {}
+
+Program::~Program() {
+  process_.Stop();
+  const std::string reports = SanitizerReports(process_.Stderr());
+  if (!reports.empty()) ADD_FAILURE() << "sanitizer report from " << process_.Name() << ":\n" << reports;
+}
 
 std::optional<int> Program::WaitForExit(std::chrono::milliseconds deadline) {
   return process_.Wait(deadline);

@@ -4,6 +4,7 @@
 // it is killed when the object goes.
 
 #include "child_process.h"
+#include "sanitizer_reports.h"
 #include "wait.h"
 #include "x_window.h"
 
@@ -40,6 +41,9 @@ struct ProgramOptions {
 class Program {
  public:
   Program(const XServer& server, ProgramOptions options = {});
+  // Ends the program if it still runs; a sanitizer report on its standard
+  // error fails the test.
+  ~Program();
 
   pid_t Pid() const { return process_.Pid(); }
 

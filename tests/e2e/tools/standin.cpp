@@ -9,11 +9,16 @@
 //   standin message TEXT   an information box with TEXT and an OK button;
 //                       prints "closed" when it closes and ends with 3.
 //   standin monitors    prints "monitors N" and each "monitor X Y W H".
+//   standin fault KIND  commits a fault that a sanitized build reports:
+//                       "overflow" reads past a heap block, "leak" loses
+//                       one, "undefined" overflows a signed integer; then
+//                       ends with 0.
 
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -118,13 +123,32 @@ int RunMonitors() {
   return 0;
 }
 
+// The values go through volatile objects so that the compiler cannot see
+// the fault and leave it out.
+int RunFault(const char* kind) {
+  if (std::strcmp(kind, "overflow") == 0) {
+    char* volatile block = static_cast<char*>(std::malloc(8));
+    volatile std::size_t past = 8;
+    std::printf("%d\n", block[past]);
+    std::free(block);
+  } else if (std::strcmp(kind, "leak") == 0) {
+    [[maybe_unused]] void* volatile lost = std::malloc(4096);
+    lost = nullptr;
+  } else if (std::strcmp(kind, "undefined") == 0) {
+    volatile int largest = 2147483647;
+    std::printf("%d\n", largest + 1);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "fault") == 0) return RunFault(argv[2]);
   gtk_init(&argc, &argv);
   if (argc == 2 && std::strcmp(argv[1], "window") == 0) return RunWindow();
   if (argc == 3 && std::strcmp(argv[1], "message") == 0) return RunMessage(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "monitors") == 0) return RunMonitors();
-  std::fprintf(stderr, "usage: standin window | message TEXT | monitors\n");
+  std::fprintf(stderr, "usage: standin window | message TEXT | monitors | fault KIND\n");
   return 2;
 }

@@ -60,6 +60,7 @@ Bytes EncodeJpeg(const JpegOptions& options, const PixelFunction& pixel) {
   jpeg_set_quality(&info, options.quality, TRUE);
   if (options.progressive) jpeg_simple_progression(&info);
   if (options.arithmetic) info.arith_code = TRUE;
+  info.restart_in_rows = options.restartRows;
 
   jpeg_start_compress(&info, TRUE);
   for (const auto& [marker, payload] : options.markers) {

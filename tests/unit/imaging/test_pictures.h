@@ -51,6 +51,10 @@ struct JpegOptions {
     arithmetic = true;
     return *this;
   }
+  JpegOptions& RestartEvery(int rows) {
+    restartRows = rows;
+    return *this;
+  }
   JpegOptions& Marker(int code, std::vector<unsigned char> payload) {
     markers.emplace_back(code, std::move(payload));
     return *this;
@@ -64,6 +68,7 @@ struct JpegOptions {
   bool progressive = false;
   bool arithmetic = false;
   int quality = 95;
+  int restartRows = 0;  // a restart marker after every this many rows of blocks; 0: none
   std::vector<std::pair<int, Bytes>> markers;  // written after the frame header, e.g. APP1
 };
 
