@@ -2,12 +2,14 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "runtime/exceptions.h"
+#include "toolkit/imaging/decode_budget.h"
 #include "toolkit/imaging/pixel_layout.h"
 #include "toolkit/imaging/resampler.h"
 
@@ -117,7 +119,14 @@ DecodedPicture DecodePng(std::span<const unsigned char> data, const DrawSizeFunc
 
   DecodedPicture picture;
   picture.source = {static_cast<int>(width), static_cast<int>(height)};
-  picture.bitmap = AllocateBitmap(drawSize(picture.source.width, picture.source.height));
+  const Size target = drawSize(picture.source.width, picture.source.height);
+  // A few bytes can claim a huge picture: refused before anything large is
+  // asked for, the rendering and (interlaced) the whole picture.
+  const double oneRow = static_cast<double>(width) * kBytesPerPixel;
+  const double needed = static_cast<double>(std::max(target.width, 0)) * std::max(target.height, 0) * kBytesPerPixel +
+                        (passes == 1 ? oneRow : oneRow * height);
+  if (needed > static_cast<double>(DecodeBudget())) throw EInvalidGraphic("PNG error: too large to decode");
+  picture.bitmap = AllocateBitmap(target);
   RowResampler resampler(picture.source, picture.bitmap, RowFormat::kBitmap);
   if (passes == 1) {
     // Each row straight into the resampler: no copy of the whole picture.

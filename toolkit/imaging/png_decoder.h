@@ -5,7 +5,8 @@
 //
 // Raises EInvalidGraphic("Wrong image format") when the data is not PNG and
 // EInvalidGraphic("PNG error: ...") with the library's reason when it cannot
-// be decoded. No bytes at all give an empty picture.
+// be decoded, "PNG error: too large to decode" when its pixels would take more
+// than the decode budget. No bytes at all give an empty picture.
 
 #include <span>
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "runtime/exceptions.h"
 #include "test_pictures.h"
@@ -61,6 +65,30 @@ TEST(PngDecodingFailure, DamagedDataGivesTheLibrarysReason) {
     EXPECT_EQ(e.Message().rfind("PNG error: ", 0), 0u) << e.Message();
     EXPECT_GT(e.Message().size(), std::string("PNG error: ").size());
   }
+  EXPECT_TRUE(picture.Empty());
+}
+
+long PeakResidentKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// 68 bytes whose header claims 30000 x 30000: refused before the pixels of
+// the claimed size (3.6 GB) are asked for, not after.
+TEST(PngDecodingFailure, PictureBeyondTheDecodeBudgetIsRefusedUpFront) {
+  std::ifstream file(VITRANA_FIXTURES_DIR "/png-claims-30000x30000.png", std::ios::binary);
+  const test::Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(bytes.size(), 68u);
+  const long before = PeakResidentKb();
+  TPicture picture;
+  try {
+    picture.LoadFromData("TPortableNetworkGraphic", bytes);
+    FAIL() << "no error";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), "PNG error: too large to decode");
+  }
+  EXPECT_LT(PeakResidentKb() - before, 64 * 1024);
   EXPECT_TRUE(picture.Empty());
 }
 
