@@ -20,15 +20,19 @@ constexpr long long kLargestPixelCount = 4096LL * 4096;
 
 struct TooLargeToTry {};
 
-// A small screen, so that both the direct path (a picture that already has
-// the screen's size) and the resampling path are taken.
+// A small box that pictures sticking out of are fitted into, so that both
+// the direct path (a picture drawn at its own size) and the resampling path
+// are taken.
+constexpr imaging::Size kBox{97, 61};
+constexpr FillRules kFit{.stretch = false, .proportional = true};
+
 imaging::Size SmallScreen(int width, int height) {
   if (static_cast<long long>(width) * height > kLargestPixelCount) throw TooLargeToTry{};
-  return {std::min(width, 97), std::min(height, 61)};
+  return FillSize(width, height, kBox.width, kBox.height, kFit);
 }
 
 struct Outcome {
-  bool tried = true;
+  bool tried = true;  // false when the claimed size was too large to try
   std::string error;  // kind and message; empty after a load
   imaging::Size source;
   std::vector<std::uint32_t> pixels;
@@ -53,7 +57,7 @@ void CheckPictureLoads(const std::uint8_t* data, std::size_t size, MemoryDecoder
   static const test::ScratchDirectory directory;
   static TPicture* const picture = [] {
     auto* p = new TPicture;
-    p->DrawSize = SmallScreen;
+    p->SetDrawBox(kBox, kFit);
     return p;
   }();
 
@@ -63,20 +67,19 @@ void CheckPictureLoads(const std::uint8_t* data, std::size_t size, MemoryDecoder
     o.source = decoded.source;
     o.pixels = std::move(decoded.bitmap.pixels);
   });
+  // The picture object has no way to skip a huge claim: only what the
+  // memory decode tried is loaded as a file too.
+  if (!fromMemory.tried) return;
   const std::string path = directory.Write(fileName, test::Bytes(bytes.begin(), bytes.end()));
   const Outcome fromFile = Try([&](Outcome& o) {
     picture->LoadFromFile(path);
     o.source = {picture->Width(), picture->Height()};
     if (!picture->Empty()) {
-      const imaging::Size screen = SmallScreen(o.source.width, o.source.height);
-      o.pixels = picture->Rendering(screen.width, screen.height).pixels;
+      const imaging::Size drawn = picture->DrawSize();
+      o.pixels = picture->Rendering(drawn.width, drawn.height).pixels;
     }
   });
 
-  if (!fromMemory.tried || !fromFile.tried) {
-    Require(fromMemory.tried == fromFile.tried, "one way tried the picture, the other refused its size");
-    return;
-  }
   Require(fromMemory.error == fromFile.error,
           "from memory \"" + fromMemory.error + "\", from a file \"" + fromFile.error + "\"");
   if (!fromMemory.error.empty()) return;
