@@ -89,7 +89,10 @@ const imaging::Bitmap& TPicture::Rendering(int drawWidth, int drawHeight) {
 
   const imaging::Size size{drawWidth, drawHeight};
   imaging::Bitmap fresh;
-  if (!DecodeDataAgain(size, fresh)) fresh = imaging::Resample(rendering_, size);
+  // A rendering at the stored size holds every pixel of the data: it is
+  // scaled, which costs far less than decoding the data again.
+  const bool whole = rendering_.width == sourceWidth_ && rendering_.height == sourceHeight_;
+  if (whole || !DecodeDataAgain(size, fresh)) fresh = imaging::Resample(rendering_, size);
   rendering_ = std::move(fresh);
   return rendering_;
 }

@@ -52,6 +52,9 @@ class PngReader {
       throw EInvalidGraphic("PNG error: out of memory");
     }
     png_set_read_fn(png_, &input, ReadBytes);
+    // Every chunk's CRC is still checked, the image data's included, so
+    // zlib's own checksum over the same bytes adds nothing but time.
+    png_set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   }
   ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
   PngReader(const PngReader&) = delete;
@@ -86,10 +89,17 @@ int AskForRgba(png_structp png, png_infop info) {
   return passes;
 }
 
+// Opaque and clear pixels, most of a typical picture, skip the products.
 void RgbaToBitmapRow(std::uint8_t* row, std::size_t width) {
   for (std::size_t x = 0; x < width; ++x, row += kBytesPerPixel) {
     const unsigned r = row[0], g = row[1], b = row[2], a = row[3];
-    PutPixel(row, MulDiv255(r, a), MulDiv255(g, a), MulDiv255(b, a), static_cast<std::uint8_t>(a));
+    if (a == 255) {
+      PutPixel(row, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255);
+    } else if (a == 0) {
+      PutPixel(row, 0, 0, 0, 0);
+    } else {
+      PutPixel(row, MulDiv255(r, a), MulDiv255(g, a), MulDiv255(b, a), static_cast<std::uint8_t>(a));
+    }
   }
 }
 

@@ -164,6 +164,28 @@ TEST(PictureRendering, StoredPictureIsResampledFromItsOwnCopyOfTheData) {
   EXPECT_EQ(large.pixels, std::vector<std::uint32_t>(400 * 130, 0x80808080u));
 }
 
+// A stored picture first drawn at its own size and then at another gives
+// the same pixels as one decoded straight to that size.
+TEST(PictureRendering, StoredPictureAtItsOwnSizeIsScaledLikeADecodeAtTheNewSize) {
+  std::vector<test::Bytes> rows;
+  for (int y = 0; y < 26; ++y) {
+    test::Bytes row;
+    for (int x = 0; x < 80; ++x) {
+      row.insert(row.end(), {static_cast<unsigned char>(x * 3), static_cast<unsigned char>(y * 9),
+                             static_cast<unsigned char>((x * y) % 256), static_cast<unsigned char>(x + y * 7)});
+    }
+    rows.push_back(row);
+  }
+  const test::Bytes bytes = test::EncodePng(test::PngOptions(80, 26, PNG_COLOR_TYPE_RGB_ALPHA, 8), rows);
+  TPicture wholeFirst;
+  wholeFirst.LoadFromData("TPortableNetworkGraphic", bytes);
+  ASSERT_EQ(wholeFirst.Rendering(80, 26).width, 80);
+  TPicture straight;
+  straight.SetDrawBox({33, 61}, {.stretch = true});
+  straight.LoadFromData("TPortableNetworkGraphic", bytes);
+  EXPECT_EQ(wholeFirst.Rendering(33, 61).pixels, straight.Rendering(33, 61).pixels);
+}
+
 TEST(PictureRendering, StoredPictureOfUnknownClassIsRefused) {
   TPicture picture;
   const test::Bytes bytes = SolidPng(2, 2, 1, 2, 3, 255);
