@@ -5,37 +5,22 @@
 #include <fstream>
 #include <vector>
 
+#include "toolkit/imaging/coefficient_memory.h"
+
 namespace {
 
-struct Component {
-  int horizontal = 1;
-  int vertical = 1;
-};
-
-int DivideUp(std::uint64_t value, int by) {
-  return static_cast<int>((value + static_cast<std::uint64_t>(by) - 1) / by);
-}
-
-// Coefficients are kept as 16-bit values, 64 to an 8 x 8 block, for every
-// block of every component at its own sampling.
-void AddMemory(JpegFacts& facts, const std::vector<Component>& components) {
-  int maxH = 1, maxV = 1;
-  for (const Component& c : components) {
-    maxH = std::max(maxH, c.horizontal);
-    maxV = std::max(maxV, c.vertical);
+// The coefficients a progressive picture keeps, by the decoder's own rule;
+// and one band of rows of the tallest sampling, for each component, before
+// and after upsampling.
+void AddMemory(JpegFacts& facts, const std::vector<imaging::ComponentSampling>& components) {
+  int tallest = 1;
+  for (const imaging::ComponentSampling& c : components) tallest = std::max(tallest, c.vertical);
+  if (facts.progressive) {
+    facts.coefficientBytes = imaging::WholePictureCoefficientBytes(static_cast<std::uint32_t>(facts.width),
+                                                                   static_cast<std::uint32_t>(facts.height), components);
   }
-  std::uint64_t blocks = 0;
-  for (const Component& c : components) {
-    const int w = DivideUp(static_cast<std::uint64_t>(facts.width) * c.horizontal, maxH);
-    const int h = DivideUp(static_cast<std::uint64_t>(facts.height) * c.vertical, maxV);
-    blocks += static_cast<std::uint64_t>(DivideUp(static_cast<std::uint64_t>(w), 8)) *
-              static_cast<std::uint64_t>(DivideUp(static_cast<std::uint64_t>(h), 8));
-  }
-  if (facts.progressive) facts.coefficientBytes = blocks * 64 * 2;
-  // One band of rows of the tallest sampling, for each component, before
-  // and after upsampling.
   facts.rowBytes = static_cast<std::uint64_t>(facts.width) * static_cast<std::uint64_t>(facts.components) *
-                   static_cast<std::uint64_t>(maxV) * 8 * 2;
+                   static_cast<std::uint64_t>(tallest) * 8 * 2;
 }
 
 }  // namespace
@@ -72,7 +57,7 @@ JpegFacts ReadJpegFacts(const std::string& path) {
     facts.height = (header[1] << 8) | header[2];
     facts.width = (header[3] << 8) | header[4];
     facts.components = header[5];
-    std::vector<Component> components;
+    std::vector<imaging::ComponentSampling> components;
     for (std::size_t i = 0; i < static_cast<std::size_t>(facts.components) && 6 + 3 * i + 1 < header.size(); ++i) {
       const unsigned char sampling = header[6 + 3 * i + 1];
       components.push_back({std::max(1, sampling >> 4), std::max(1, sampling & 0x0F)});

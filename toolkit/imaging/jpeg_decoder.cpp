@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "runtime/exceptions.h"
+#include "toolkit/imaging/coefficient_memory.h"
 #include "toolkit/imaging/decode_budget.h"
 #include "toolkit/imaging/pixel_layout.h"
 #include "toolkit/imaging/resampler.h"
@@ -146,18 +148,15 @@ bool Unusable(const jpeg_decompress_struct& info) {
 
 // What the decoder keeps of the whole picture at once: nothing for a
 // single-scan (baseline) picture, which it decodes one row of blocks at a
-// time; for a progressive picture (or one in several scans) every block of
-// every component, each component padded to whole sampling units.
+// time; every coefficient for a progressive picture (or one in several
+// scans).
 std::size_t WholePictureBytes(const jpeg_decompress_struct& info) {
   if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info))) return 0;
-  auto roundUp = [](std::size_t value, std::size_t unit) { return (value + unit - 1) / unit * unit; };
-  std::size_t bytes = 0;
+  std::vector<ComponentSampling> components;
   for (int i = 0; i < info.num_components; ++i) {
-    const jpeg_component_info& component = info.comp_info[i];
-    bytes += roundUp(component.width_in_blocks, static_cast<std::size_t>(component.h_samp_factor)) *
-             roundUp(component.height_in_blocks, static_cast<std::size_t>(component.v_samp_factor)) * sizeof(JBLOCK);
+    components.push_back({info.comp_info[i].h_samp_factor, info.comp_info[i].v_samp_factor});
   }
-  return bytes;
+  return static_cast<std::size_t>(WholePictureCoefficientBytes(info.image_width, info.image_height, components));
 }
 
 // After a premature end the decoder makes every later block of a
