@@ -1,15 +1,18 @@
 #include "toolkit/image.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <cairo-xlib.h>
 
-#include <bit>
-
+#include "toolkit/argb_upload.h"
 #include "toolkit/gtk_handles.h"
+#include "toolkit/pixmap_stream.h"
 
 TImage::TImage(TControlHost* host) : TControl(host) {
   UpdateDrawBox();
+  // A slide goes straight to the display as it is decoded, rather than
+  // decoded whole here and sent at the first paint.
+  picture_.StreamFilesTo(
+      [](imaging::Size drawn) -> std::unique_ptr<imaging::StripTarget> { return PixmapStream::Open(drawn); });
   picture_.OnChange = [this] {
     displayCopy_.reset();
     Invalidate();
@@ -46,6 +49,10 @@ void TImage::Paint(cairo_t* cr) {
   if (picture_.Empty()) return;
   const imaging::Size size = picture_.DrawSize();
   if (size.width <= 0 || size.height <= 0) return;
+  if (const auto* streamed = dynamic_cast<const PixmapStream*>(picture_.Streamed())) {
+    PaintStreamed(cr, *streamed, size);
+    return;
+  }
   const imaging::Bitmap& bitmap = picture_.Rendering(size.width, size.height);
   if (bitmap.Empty()) return;
   const int x = center_ ? (Width() - bitmap.width) / 2 : 0;
@@ -54,6 +61,20 @@ void TImage::Paint(cairo_t* cr) {
   cairo_set_source_surface(cr, DisplayCopy(cr, bitmap), x, y);
   cairo_paint(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);  // let go of the copy
+}
+
+// The pixmap is made at the draw size of its load; should the box have
+// changed since, the display scales it (no file is read again).
+void TImage::PaintStreamed(cairo_t* cr, const PixmapStream& streamed, imaging::Size size) {
+  const imaging::Size extent = streamed.Extent();
+  CairoSaved saved(cr);
+  cairo_translate(cr, center_ ? (Width() - size.width) / 2 : 0, center_ ? (Height() - size.height) / 2 : 0);
+  if (extent != size) {
+    cairo_scale(cr, static_cast<double>(size.width) / extent.width, static_cast<double>(size.height) / extent.height);
+  }
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_surface(cr, streamed.Surface(), 0, 0);
+  cairo_paint(cr);
 }
 
 namespace {
@@ -68,30 +89,13 @@ bool PutPixels(cairo_surface_t* copy, const imaging::Bitmap& bitmap) {
   }
   Display* display = cairo_xlib_surface_get_display(copy);
   const Drawable pixmap = cairo_xlib_surface_get_drawable(copy);
-  XImage image{};
-  image.width = bitmap.width;
-  image.height = bitmap.height;
-  image.format = ZPixmap;
-  // X reads the bytes; it never writes them.
-  image.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
-  image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  image.bitmap_unit = 32;
-  image.bitmap_bit_order = image.byte_order;
-  image.bitmap_pad = 32;
-  image.depth = 32;
-  image.bytes_per_line = bitmap.width * 4;
-  image.bits_per_pixel = 32;
-  image.red_mask = 0xFF0000;
-  image.green_mask = 0x00FF00;
-  image.blue_mask = 0x0000FF;
-  if (XInitImage(&image) == 0) return false;
   cairo_surface_flush(copy);
   GC gc = XCreateGC(display, pixmap, 0, nullptr);
-  XPutImage(display, pixmap, gc, &image, 0, 0, 0, 0, static_cast<unsigned>(bitmap.width),
-            static_cast<unsigned>(bitmap.height));
+  if (gc == nullptr) return false;
+  const bool put = PutArgbRows(display, pixmap, gc, bitmap.pixels.data(), bitmap.width, 0, bitmap.height);
   XFreeGC(display, gc);
-  cairo_surface_mark_dirty(copy);
-  return true;
+  if (put) cairo_surface_mark_dirty(copy);
+  return put;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "toolkit/imaging/picture.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+class PixmapStream;
 
 class TImage : public TControl {
  public:
@@ -29,6 +30,7 @@ class TImage : public TControl {
  private:
   // Tells the picture where it is drawn, before any load.
   void UpdateDrawBox();
+  void PaintStreamed(cairo_t* cr, const PixmapStream& streamed, imaging::Size size);
 
   // The rendering as the display keeps it, made once per picture and size,
   // so that a repaint (the clock's, every second) copies it on the display

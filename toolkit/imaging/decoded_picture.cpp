@@ -47,4 +47,16 @@ Bitmap AllocateBitmap(Size size, Bitmap&& reusable) {
   return bitmap;
 }
 
+RenderingRows::RenderingRows(DecodedPicture& picture, Size drawn, const StreamFunction& stream, Bitmap&& reusable)
+    : bitmapRows_(picture.bitmap), target_(&bitmapRows_) {
+  const bool pixels = drawn.width > 0 && drawn.height > 0;
+  if (pixels && stream) {
+    if (RowTarget* streamed = stream(drawn)) {
+      target_ = streamed;
+      return;
+    }
+  }
+  picture.bitmap = AllocateBitmap(drawn, std::move(reusable));
+}
+
 }  // namespace imaging

@@ -5,15 +5,21 @@
 #include <functional>
 
 #include "toolkit/imaging/bitmap.h"
+#include "toolkit/imaging/row_target.h"
 
 namespace imaging {
 
 // Asked once the stored size is known; a side of 0 or less keeps no pixels.
 using DrawSizeFunction = std::function<Size(int sourceWidth, int sourceHeight)>;
 
+// Where the rendering's rows go instead of the decoded picture's bitmap,
+// asked once the draw size is known (never for a size without pixels); null
+// keeps them in the bitmap. The target's extent is that size.
+using StreamFunction = std::function<RowTarget*(Size drawn)>;
+
 struct DecodedPicture {
-  Size source;  // 0 x 0 for an empty file
-  Bitmap bitmap;
+  Size source;    // 0 x 0 for an empty file
+  Bitmap bitmap;  // empty when the rows were streamed
 };
 
 // A bitmap of the given size with its pixels allocated (empty for a side of
@@ -21,5 +27,21 @@ struct DecodedPicture {
 // saves allocating and clearing a screenful of pixels for every slide;
 // otherwise it is released first. Its pixels are then overwritten.
 Bitmap AllocateBitmap(Size size, Bitmap&& reusable = Bitmap{});
+
+// The target a decoder writes the rendering of `picture` into, for the
+// time of the decode: the stream's when it gives one, else the picture's
+// bitmap, allocated at the draw size (see AllocateBitmap).
+class RenderingRows {
+ public:
+  RenderingRows(DecodedPicture& picture, Size drawn, const StreamFunction& stream, Bitmap&& reusable);
+  RenderingRows(const RenderingRows&) = delete;
+  RenderingRows& operator=(const RenderingRows&) = delete;
+
+  RowTarget& Target() { return *target_; }
+
+ private:
+  BitmapRows bitmapRows_;
+  RowTarget* target_;
+};
 
 }  // namespace imaging

@@ -190,7 +190,8 @@ std::size_t BitmapBytes(Size size) {
 // source; `source` is the file source when there is one, to tell a read
 // failure from bad data.
 template <class Attach>
-DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFunction& drawSize, Bitmap&& reusable) {
+DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFunction& drawSize, Bitmap&& reusable,
+                      const StreamFunction& stream) {
   Decompressor decompressor;
   j_decompress_ptr info = decompressor.Info();
   auto raise = [source]() {
@@ -219,10 +220,10 @@ DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFun
   const std::size_t bitmapBytes = BitmapBytes(drawn);
   if (bitmapBytes + WholePictureBytes(*info) > budget) throw EJPEG("JPEG error");
   info->mem->max_memory_to_use = static_cast<long>(budget - bitmapBytes);
-  picture.bitmap = AllocateBitmap(drawn, std::move(reusable));
-  // At the draw size the decoder writes the bitmap's rows itself; otherwise
+  RenderingRows rows(picture, drawn, stream, std::move(reusable));
+  // At the draw size the decoder writes the target's rows itself; otherwise
   // packed RGB, a quarter less for the resampler to read than with alpha.
-  RowResampler resampler(picture.source, picture.bitmap, RowFormat::kRgb);
+  RowResampler resampler(picture.source, rows.Target(), RowFormat::kRgb);
   const RowFormat format = resampler.Direct() ? RowFormat::kBitmap : RowFormat::kRgb;
 
   const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
@@ -264,7 +265,8 @@ DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFun
 
 }  // namespace
 
-DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize, Bitmap&& reusable) {
+DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize, Bitmap&& reusable,
+                          const StreamFunction& stream) {
   auto source = std::make_unique<FileSource>();
   source->file = &file;
   source->readFailed = false;
@@ -282,15 +284,16 @@ DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize, Bit
   source->pub.bytes_in_buffer = got;
   FileSource* attached = source.get();
   return Decode([attached](j_decompress_ptr info) { info->src = &attached->pub; }, attached, drawSize,
-                std::move(reusable));
+                std::move(reusable), stream);
 }
 
-DecodedPicture DecodeJpeg(std::span<const unsigned char> data, const DrawSizeFunction& drawSize, Bitmap&& reusable) {
+DecodedPicture DecodeJpeg(std::span<const unsigned char> data, const DrawSizeFunction& drawSize, Bitmap&& reusable,
+                          const StreamFunction& stream) {
   if (data.empty()) return {};
   if (!StartsWithImageMarker(data.data(), data.size())) throw EInvalidGraphic("Wrong image format");
   return Decode(
       [data](j_decompress_ptr info) { jpeg_mem_src(info, data.data(), static_cast<unsigned long>(data.size())); },
-      nullptr, drawSize, std::move(reusable));
+      nullptr, drawSize, std::move(reusable), stream);
 }
 
 }  // namespace imaging

@@ -18,9 +18,11 @@
 
 namespace imaging {
 
-// `reusable`: storage for the rendering, see AllocateBitmap.
-DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize, Bitmap&& reusable = Bitmap{});
+// `reusable`: storage for the rendering, see AllocateBitmap; `stream`: where
+// its rows go instead, see StreamFunction.
+DecodedPicture DecodeJpeg(InputFile& file, const DrawSizeFunction& drawSize, Bitmap&& reusable = Bitmap{},
+                          const StreamFunction& stream = {});
 DecodedPicture DecodeJpeg(std::span<const unsigned char> data, const DrawSizeFunction& drawSize,
-                          Bitmap&& reusable = Bitmap{});
+                          Bitmap&& reusable = Bitmap{}, const StreamFunction& stream = {});
 
 }  // namespace imaging

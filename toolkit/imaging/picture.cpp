@@ -35,9 +35,9 @@ imaging::Size TPicture::TargetSize(int sourceWidth, int sourceHeight) const {
 }
 
 imaging::DecodedPicture TPicture::Decode(Kind kind, imaging::InputFile& file, const imaging::DrawSizeFunction& drawSize,
-                                         imaging::Bitmap&& reusable) const {
-  if (kind == Kind::Jpeg) return imaging::DecodeJpeg(file, drawSize, std::move(reusable));
-  return imaging::DecodePng(file.ReadAll(), drawSize);
+                                         imaging::Bitmap&& reusable, const imaging::StreamFunction& stream) const {
+  if (kind == Kind::Jpeg) return imaging::DecodeJpeg(file, drawSize, std::move(reusable), stream);
+  return imaging::DecodePng(file.ReadAll(), drawSize, stream);
 }
 
 imaging::DecodedPicture TPicture::Decode(Kind kind, std::span<const unsigned char> bytes,
@@ -55,8 +55,17 @@ void TPicture::LoadFromFile(const std::string& path) {
 
   imaging::InputFile file(path);
   auto drawSize = [this](int width, int height) { return TargetSize(width, height); };
-  imaging::DecodedPicture picture = Decode(kind, file, drawSize, std::move(spare_));
-  Replace(kind, std::move(picture), {});
+  std::unique_ptr<imaging::StripTarget> streamed;
+  imaging::StreamFunction stream;
+  if (streamFactory_) {
+    stream = [this, &streamed](imaging::Size drawn) {
+      streamed = streamFactory_(drawn);
+      return streamed.get();
+    };
+  }
+  imaging::DecodedPicture picture = Decode(kind, file, drawSize, std::move(spare_), stream);
+  if (streamed) streamed->ConfirmArrival();
+  Replace(kind, std::move(picture), {}, std::move(streamed));
 }
 
 void TPicture::LoadFromData(const std::string& className, std::span<const unsigned char> bytes) {
@@ -67,18 +76,26 @@ void TPicture::LoadFromData(const std::string& className, std::span<const unsign
 
   auto drawSize = [this](int width, int height) { return TargetSize(width, height); };
   imaging::DecodedPicture picture = Decode(kind, bytes, drawSize);
-  Replace(kind, std::move(picture), std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  Replace(kind, std::move(picture), std::vector<unsigned char>(bytes.begin(), bytes.end()), nullptr);
 }
 
 // Everything new is made before this point, so a failure anywhere earlier
 // leaves the picture as it was.
-void TPicture::Replace(Kind kind, imaging::DecodedPicture&& picture, std::vector<unsigned char>&& data) {
+// A streamed rendering lives where it was sent: the bitmaps kept here are
+// let go, since no later load would write into them.
+void TPicture::Replace(Kind kind, imaging::DecodedPicture&& picture, std::vector<unsigned char>&& data,
+                       std::unique_ptr<imaging::StripTarget> streamed) {
   kind_ = kind;
   sourceWidth_ = picture.source.width;
   sourceHeight_ = picture.source.height;
   data_.swap(data);
-  spare_ = std::move(rendering_);
+  if (streamed) {
+    spare_ = imaging::Bitmap{};
+  } else {
+    spare_ = std::move(rendering_);
+  }
   rendering_ = std::move(picture.bitmap);
+  streamed_ = std::move(streamed);
   if (OnChange) OnChange();
 }
 

@@ -5,9 +5,12 @@
 // large slide is reduced while it is decoded, so memory follows the screen,
 // not the file). On failure the picture stays exactly as it was and the
 // error is raised. A repaint at the drawn size never rescales, and no
-// repaint ever reads a file.
+// repaint ever reads a file. A file's rendering may instead be streamed,
+// strip by strip as it is decoded, to where it is shown (StreamFilesTo):
+// then it is never held here whole, and the picture keeps that target.
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "toolkit/imaging/decoded_picture.h"
 #include "toolkit/imaging/image_fill.h"
 #include "toolkit/imaging/input_file.h"
+#include "toolkit/imaging/strip_target.h"
 
 class TPicture {
  public:
@@ -40,7 +44,18 @@ class TPicture {
   // The size the picture is drawn at in that box.
   imaging::Size DrawSize() const;
 
-  // The rendering to draw at drawWidth x drawHeight. The kept one when its
+  // Where a file's rendering goes, asked with its draw size once the file's
+  // header is read: a strip target whose rows go where they are shown, or
+  // null to keep them in a bitmap here. The load succeeds only once every
+  // strip arrived (ConfirmArrival); on failure the target is dropped and
+  // the picture stays as it was. Unset, every rendering is a bitmap.
+  using StreamFactory = std::function<std::unique_ptr<imaging::StripTarget>(imaging::Size drawn)>;
+  void StreamFilesTo(StreamFactory factory) { streamFactory_ = std::move(factory); }
+  // The streamed rendering of the file last loaded, at the draw size of its
+  // load; null when the rendering is a bitmap (then see Rendering).
+  const imaging::StripTarget* Streamed() const { return streamed_.get(); }
+
+  // The rendering to draw at drawWidth x drawHeight (empty when streamed). The kept one when its
   // size matches; otherwise made anew and kept: stored data is decoded again
   // from the picture's own copy, a file picture's kept rendering is scaled
   // (the file is never read again). Empty for an empty picture or a size
@@ -55,10 +70,11 @@ class TPicture {
 
   imaging::Size TargetSize(int sourceWidth, int sourceHeight) const;
   imaging::DecodedPicture Decode(Kind kind, imaging::InputFile& file, const imaging::DrawSizeFunction& drawSize,
-                                 imaging::Bitmap&& reusable = imaging::Bitmap{}) const;
+                                 imaging::Bitmap&& reusable, const imaging::StreamFunction& stream) const;
   imaging::DecodedPicture Decode(Kind kind, std::span<const unsigned char> bytes,
                                  const imaging::DrawSizeFunction& drawSize) const;
-  void Replace(Kind kind, imaging::DecodedPicture&& picture, std::vector<unsigned char>&& data);
+  void Replace(Kind kind, imaging::DecodedPicture&& picture, std::vector<unsigned char>&& data,
+               std::unique_ptr<imaging::StripTarget> streamed);
   bool DecodeDataAgain(imaging::Size size, imaging::Bitmap& out) const;
 
   imaging::Size box_;
@@ -71,4 +87,6 @@ class TPicture {
   // The rendering of the picture before, kept as storage for the next load:
   // a slide change then writes into pages already in memory.
   imaging::Bitmap spare_;
+  StreamFactory streamFactory_;
+  std::unique_ptr<imaging::StripTarget> streamed_;
 };

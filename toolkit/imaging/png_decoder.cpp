@@ -105,7 +105,8 @@ void RgbaToBitmapRow(std::uint8_t* row, std::size_t width) {
 
 }  // namespace
 
-DecodedPicture DecodePng(std::span<const unsigned char> data, const DrawSizeFunction& drawSize) {
+DecodedPicture DecodePng(std::span<const unsigned char> data, const DrawSizeFunction& drawSize,
+                         const StreamFunction& stream) {
   if (data.empty()) return {};
   if (data.size() < kSignatureSize || png_sig_cmp(data.data(), 0, kSignatureSize) != 0) {
     throw EInvalidGraphic("Wrong image format");
@@ -136,8 +137,8 @@ DecodedPicture DecodePng(std::span<const unsigned char> data, const DrawSizeFunc
   const double needed = static_cast<double>(std::max(target.width, 0)) * std::max(target.height, 0) * kBytesPerPixel +
                         (passes == 1 ? oneRow : oneRow * height);
   if (needed > static_cast<double>(DecodeBudget())) throw EInvalidGraphic("PNG error: too large to decode");
-  picture.bitmap = AllocateBitmap(target);
-  RowResampler resampler(picture.source, picture.bitmap, RowFormat::kBitmap);
+  RenderingRows rendering(picture, target, stream, Bitmap{});
+  RowResampler resampler(picture.source, rendering.Target(), RowFormat::kBitmap);
   if (passes == 1) {
     // Each row straight into the resampler: no copy of the whole picture.
     if (!reader.Guarded([&] {

@@ -14,6 +14,8 @@
 
 namespace imaging {
 
-DecodedPicture DecodePng(std::span<const unsigned char> data, const DrawSizeFunction& drawSize);
+// `stream`: where the rendering's rows go instead of its bitmap.
+DecodedPicture DecodePng(std::span<const unsigned char> data, const DrawSizeFunction& drawSize,
+                         const StreamFunction& stream = {});
 
 }  // namespace imaging

@@ -173,14 +173,16 @@ FilterTaps FilterTaps::Make(int sourceLength, int targetLength) {
   return taps;
 }
 
-RowResampler::RowResampler(Size source, Bitmap& target, RowFormat format)
+RowResampler::RowResampler(Size source, RowTarget& target, RowFormat format)
     : source_(source),
       target_(target),
-      direct_(source == Size{target.width, target.height}),
-      channels_(direct_ || format == RowFormat::kBitmap ? kBytesPerPixel : 3) {
+      extent_(target.Extent()),
+      direct_(source == extent_),
+      channels_(direct_ || format == RowFormat::kBitmap ? kBytesPerPixel : 3),
+      repeated_(static_cast<std::size_t>(std::max(extent_.width, 0)) * kBytesPerPixel) {
   if (direct_) return;
-  columns_ = FilterTaps::Make(source.width, target.width);
-  rows_ = FilterTaps::Make(source.height, target.height);
+  columns_ = FilterTaps::Make(source.width, extent_.width);
+  rows_ = FilterTaps::Make(source.height, extent_.height);
   slots_ = MostOpenRows(rows_, source.height);
   const std::size_t rowLength = RowLength();
   // Room for 4 bytes a pixel whatever the format: some decoders write
@@ -195,23 +197,24 @@ std::size_t RowResampler::RowLength() const {
 }
 
 std::uint8_t* RowResampler::NextRow() {
-  if (direct_) {
-    std::uint32_t* row = target_.pixels.data() + static_cast<std::size_t>(sourceRow_) * target_.width;
-    return reinterpret_cast<std::uint8_t*>(row);
-  }
+  if (direct_) return target_.Row(sourceRow_);
   return scratch_.data();
 }
 
 void RowResampler::RowDone() {
   if (sourceRow_ >= source_.height) return;  // rows past the end change nothing
-  if (!direct_) Accumulate(scratch_.data());
+  if (direct_) {
+    target_.Finished(sourceRow_);
+  } else {
+    Accumulate(scratch_.data());
+  }
   ++sourceRow_;
 }
 
 void RowResampler::Accumulate(const std::uint8_t* row) {
   const int y = sourceRow_;
   const std::size_t length = RowLength();
-  const int targets = target_.height;
+  const int targets = extent_.height;
   for (int i = firstOpenRow_; i < targets && rows_.first[i] <= y; ++i) {
     const std::uint32_t weight = rows_.weights[rows_.offset[i] + (y - rows_.first[i])];
     std::uint32_t* sums = sums_.data() + static_cast<std::size_t>(i % slots_) * length;
@@ -228,10 +231,10 @@ void RowResampler::Accumulate(const std::uint8_t* row) {
 
 void RowResampler::RemainingRowsLikeThis() {
   if (sourceRow_ >= source_.height) return;
-  const int targets = target_.height;
-  const std::size_t targetRowBytes = static_cast<std::size_t>(target_.width) * kBytesPerPixel;
+  const int targets = extent_.height;
   if (direct_) {
-    for (int y = sourceRow_ + 1; y < targets; ++y) std::memcpy(TargetRow(y), TargetRow(sourceRow_), targetRowBytes);
+    FinishRepeatedRow(sourceRow_);
+    for (int y = sourceRow_ + 1; y < targets; ++y) RepeatRow(y);
     sourceRow_ = source_.height;
     return;
   }
@@ -241,11 +244,11 @@ void RowResampler::RemainingRowsLikeThis() {
   const std::uint8_t* row = scratch_.data();
   const std::size_t length = RowLength();
   const int y0 = sourceRow_;
-  int whollyRepeated = -1;
+  bool whollyRepeated = false;
   for (int i = firstOpenRow_; i < targets; ++i) {
     const int first = rows_.first[i];
-    if (first >= y0 && whollyRepeated >= 0) {
-      std::memcpy(TargetRow(i), TargetRow(whollyRepeated), targetRowBytes);
+    if (first >= y0 && whollyRepeated) {
+      RepeatRow(i);
       continue;
     }
     std::uint32_t weight = 0;
@@ -253,28 +256,42 @@ void RowResampler::RemainingRowsLikeThis() {
     std::uint32_t* sums = sums_.data() + static_cast<std::size_t>(i % slots_) * length;
     if (first >= y0) {
       WeighRow(sums, row, length, weight);
-      whollyRepeated = i;
+      FilterRow(i);
+      FinishRepeatedRow(i);
+      whollyRepeated = true;
     } else {
       AddWeighedRow(sums, row, length, weight);
+      FinishTargetRow(i);
     }
-    FinishTargetRow(i);
   }
   firstOpenRow_ = targets;
   sourceRow_ = source_.height;
 }
 
-std::uint8_t* RowResampler::TargetRow(int target) {
-  return reinterpret_cast<std::uint8_t*>(target_.pixels.data() + static_cast<std::size_t>(target) * target_.width);
+// Keeps the row's pixels for the rows like it, then lets it go.
+void RowResampler::FinishRepeatedRow(int target) {
+  std::memcpy(repeated_.data(), target_.Row(target), repeated_.size());
+  target_.Finished(target);
+}
+
+void RowResampler::RepeatRow(int target) {
+  std::memcpy(target_.Row(target), repeated_.data(), repeated_.size());
+  target_.Finished(target);
 }
 
 void RowResampler::FinishTargetRow(int target) {
+  FilterRow(target);
+  target_.Finished(target);
+}
+
+void RowResampler::FilterRow(int target) {
   const std::size_t length = RowLength();
   NarrowRow(column_.data(), sums_.data() + static_cast<std::size_t>(target % slots_) * length, length);
-  std::uint8_t* out = TargetRow(target);
+  std::uint8_t* out = target_.Row(target);
   if (channels_ == 3) {
-    FilterRgbColumns(out, column_.data(), columns_, target_.width);
+    FilterRgbColumns(out, column_.data(), columns_, extent_.width);
   } else {
-    FilterBitmapColumns(out, column_.data(), columns_, target_.width);
+    FilterBitmapColumns(out, column_.data(), columns_, extent_.width);
   }
 }
 
@@ -284,7 +301,8 @@ Bitmap Resample(const Bitmap& source, Size size) {
   target.width = size.width;
   target.height = size.height;
   target.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-  RowResampler resampler({source.width, source.height}, target, RowFormat::kBitmap);
+  BitmapRows rows(target);
+  RowResampler resampler({source.width, source.height}, rows, RowFormat::kBitmap);
   const std::size_t rowBytes = static_cast<std::size_t>(source.width) * kBytesPerPixel;
   for (int y = 0; y < source.height; ++y) {
     std::memcpy(resampler.NextRow(), source.pixels.data() + static_cast<std::size_t>(y) * source.width, rowBytes);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/imaging/bitmap.h"
+#include "toolkit/imaging/row_target.h"
 
 namespace imaging {
 
@@ -32,14 +33,14 @@ enum class RowFormat {
   kRgb,     // 3 bytes red, green, blue; opaque
 };
 
-// Takes source rows top to bottom and fills the target bitmap. Each channel
-// is resampled on its own, so premultiplied colour stays premultiplied.
+// Takes source rows top to bottom and fills the target's rows, each in
+// turn. Each channel is resampled on its own, so premultiplied colour stays
+// premultiplied.
 class RowResampler {
  public:
-  // The target must already have its size and pixels allocated. Rows come
-  // in `format`, except that they must be in the bitmap's layout when
-  // Direct() (nothing to resample): then they are written in place.
-  RowResampler(Size source, Bitmap& target, RowFormat format);
+  // Rows come in `format`, except that they must be in the bitmap's layout
+  // when Direct() (nothing to resample): then they are written in place.
+  RowResampler(Size source, RowTarget& target, RowFormat format);
 
   bool Direct() const { return direct_; }
 
@@ -62,11 +63,14 @@ class RowResampler {
  private:
   std::size_t RowLength() const;
   void Accumulate(const std::uint8_t* row);
+  void FilterRow(int target);
   void FinishTargetRow(int target);
-  std::uint8_t* TargetRow(int target);
+  void FinishRepeatedRow(int target);
+  void RepeatRow(int target);
 
   Size source_;
-  Bitmap& target_;
+  RowTarget& target_;
+  Size extent_;  // the target's
   bool direct_;
   int channels_;
   FilterTaps columns_;
@@ -77,6 +81,9 @@ class RowResampler {
   std::vector<std::uint8_t> scratch_;
   std::vector<std::uint32_t> sums_;    // slots_ rows of source width * channels
   std::vector<std::uint16_t> column_;  // one accumulated row, reduced to 16 bits
+  // A finished target row kept for the rows like it: the target may have
+  // sent its own copy on already.
+  std::vector<std::uint8_t> repeated_;
 };
 
 // The whole bitmap at another size, by the same rules.

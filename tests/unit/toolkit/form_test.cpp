@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "tests/unit/toolkit/test_display.h"
 #include "toolkit/application.h"
@@ -122,6 +124,39 @@ TEST_F(Form, PaintsControlsInStackingOrderClippedAndBlended) {
   const Snapshot after(form.Widget());
   EXPECT_TRUE(PixelIs(after, 25, 5, {0, 0, 255}));
   EXPECT_TRUE(PixelIs(after, 35, 5, {255, 0, 0}));
+}
+
+// A slide file loaded before the window exists goes to the display as it is
+// decoded; it shows once the window does, and when its box grows later the
+// display scales it, with the file long gone.
+TEST_F(Form, FileSlideStreamedBeforeTheWindowIsScaledWhenItsBoxChanges) {
+  const std::string path = testing::TempDir() + "streamed_slide.png";
+  const std::vector<unsigned char> bytes = SolidPng(4, 2, 0x0000FFFF);  // opaque blue
+  ASSERT_TRUE(g_file_set_contents(path.c_str(), reinterpret_cast<const gchar*>(bytes.data()),
+                                  static_cast<gssize>(bytes.size()), nullptr));
+  TTestForm form(nullptr);
+  form.SetWidth(80);
+  form.SetHeight(50);
+  form.SetColor(0x0000FF);  // red
+  auto* slide = new TImage(&form);
+  slide->SetBounds({0, 0, 30, 20});
+  slide->SetStretch(true);
+  slide->Picture().LoadFromFile(path);
+  std::remove(path.c_str());
+  ASSERT_NE(slide->Picture().Streamed(), nullptr);
+  ConstructForm(form, Application->Scaled());
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return gtk_widget_get_mapped(form.Widget()); }));
+  RunLoopFor(200);
+  const Snapshot shot(form.Widget());
+  EXPECT_TRUE(PixelIs(shot, 5, 5, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(shot, 50, 35, {255, 0, 0}));
+
+  slide->SetBounds({0, 0, 60, 40});
+  RunLoopFor(150);
+  const Snapshot grown(form.Widget());
+  EXPECT_TRUE(PixelIs(grown, 50, 35, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(grown, 70, 45, {255, 0, 0}));
 }
 
 TEST_F(Form, ShowsCentredOrCoveringTheFirstMonitor) {

@@ -1,0 +1,100 @@
+#include "toolkit/pixmap_stream.h"
+
+#include <cairo-xlib-xrender.h>
+#include <gdk/gdkx.h>
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/exceptions.h"
+#include "toolkit/argb_upload.h"
+
+namespace {
+
+// Strips of this many rows: about 240 KB at 1920 pixels a row, small beside
+// the screenful, large enough that each request carries real work.
+constexpr int kStripRows = 32;
+constexpr int kArgbDepth = 32;
+
+bool ScreenHasDepth(Display* display, int screen, int depth) {
+  int count = 0;
+  int* depths = XListDepths(display, screen, &count);
+  if (depths == nullptr) return false;
+  bool found = false;
+  for (int i = 0; i < count; ++i) found = found || depths[i] == depth;
+  XFree(depths);
+  return found;
+}
+
+std::string ErrorText(Display* display, int code) {
+  char text[160] = {};
+  XGetErrorText(display, code, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+std::unique_ptr<PixmapStream> PixmapStream::Open(imaging::Size extent) {
+  GdkDisplay* gdkDisplay = gdk_display_get_default();
+  if (gdkDisplay == nullptr) return nullptr;
+  Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
+  XRenderPictFormat* format = XRenderFindStandardFormat(display, PictStandardARGB32);
+  if (format == nullptr || !ScreenHasDepth(display, DefaultScreen(display), kArgbDepth)) return nullptr;
+  return std::unique_ptr<PixmapStream>(new PixmapStream(extent, display, format));
+}
+
+// The window may not exist yet when the first slide loads, so the pixmap
+// belongs to the root window; any window of the screen can draw it. X
+// errors are caught from here until the rows have arrived: the requests
+// are answered only later, and an error must fail the load, not the program.
+PixmapStream::PixmapStream(imaging::Size extent, Display* display, XRenderPictFormat* format)
+    : StripTarget(extent, kStripRows), display_(display) {
+  gdk_error_trap_push();
+  watching_ = true;
+  const int screen = DefaultScreen(display);
+  pixmap_ = XCreatePixmap(display, RootWindow(display, screen), static_cast<unsigned>(extent.width),
+                          static_cast<unsigned>(extent.height), kArgbDepth);
+  gc_ = XCreateGC(display, pixmap_, 0, nullptr);
+  if (gc_ == nullptr) {
+    XFreePixmap(display, pixmap_);
+    EndErrorWatch();
+    throw EOutOfResources("The display could not take the picture: no graphics context");
+  }
+  surface_.reset(cairo_xlib_surface_create_with_xrender_format(display, pixmap_, ScreenOfDisplay(display, screen),
+                                                               format, extent.width, extent.height));
+}
+
+PixmapStream::~PixmapStream() {
+  // Cairo lets go of what it made on the pixmap before the pixmap goes.
+  cairo_surface_finish(surface_.get());
+  surface_.reset();
+  XFreeGC(display_, gc_);
+  XFreePixmap(display_, pixmap_);
+  if (watching_) {
+    // Only a load that already failed gets here: its own error is the one
+    // reported, this one is only told.
+    if (const int code = EndErrorWatch()) {
+      std::fprintf(stderr, "vitrana: the display failed a picture being dropped: %s\n",
+                   ErrorText(display_, code).c_str());
+    }
+  } else {
+    XFlush(display_);
+  }
+}
+
+void PixmapStream::Send(int firstRow, int rowCount, const std::uint32_t* pixels) noexcept {
+  if (!PutArgbRows(display_, pixmap_, gc_, pixels, Extent().width, firstRow, rowCount)) refusedImage_ = true;
+}
+
+int PixmapStream::EndErrorWatch() {
+  watching_ = false;
+  return gdk_error_trap_pop();  // waits for the display's answers first
+}
+
+void PixmapStream::ConfirmArrival() {
+  const int code = EndErrorWatch();
+  if (code != 0) throw EOutOfResources("The display could not take the picture: " + ErrorText(display_, code));
+  if (refusedImage_) throw EOutOfResources("The display could not take the picture: image refused");
+  if (!Complete()) throw EOutOfResources("The display could not take the picture: rows missing");
+  cairo_surface_mark_dirty(surface_.get());
+}

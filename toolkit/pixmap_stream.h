@@ -1,0 +1,45 @@
+#pragma once
+// A file picture's rendering streamed into a fresh X pixmap strip by strip
+// while it is decoded: the display converts each strip while the decoder
+// makes the next, and the screenful of pixels never exists whole in this
+// process. The pixmap stays the picture's display copy until the next load.
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrender.h>
+
+#include <memory>
+
+#include "toolkit/gtk_handles.h"
+#include "toolkit/imaging/strip_target.h"
+
+class PixmapStream final : public imaging::StripTarget {
+ public:
+  // A pixmap of `extent` on the default screen, 32-bit premultiplied ARGB
+  // like the bitmap. Null when there is no display, or it offers no such
+  // format: the picture then keeps a bitmap. Raises EOutOfResources when
+  // the pixmap cannot be set up.
+  static std::unique_ptr<PixmapStream> Open(imaging::Size extent);
+  ~PixmapStream() override;
+  PixmapStream(const PixmapStream&) = delete;
+  PixmapStream& operator=(const PixmapStream&) = delete;
+
+  // Waits until the display has taken every strip; raises EOutOfResources
+  // with the display's reason when it failed any of them.
+  void ConfirmArrival() override;
+  // The pixmap as a Cairo source; whole once arrival is confirmed.
+  cairo_surface_t* Surface() const { return surface_.get(); }
+
+ private:
+  PixmapStream(imaging::Size extent, Display* display, XRenderPictFormat* format);
+  void Send(int firstRow, int rowCount, const std::uint32_t* pixels) noexcept override;
+  // Ends the watch for X errors begun when the pixmap was made: the first
+  // error's code since then, 0 for none.
+  int EndErrorWatch();
+
+  Display* display_;
+  Pixmap pixmap_ = None;
+  GC gc_ = nullptr;
+  CairoSurfacePtr surface_;
+  bool watching_ = false;      // X errors are being caught for this stream
+  bool refusedImage_ = false;  // Xlib refused a strip's description
+};
