@@ -80,9 +80,8 @@ void TPicture::LoadFromData(const std::string& className, std::span<const unsign
 }
 
 // Everything new is made before this point, so a failure anywhere earlier
-// leaves the picture as it was.
-// A streamed rendering lives where it was sent: the bitmaps kept here are
-// let go, since no later load would write into them.
+// leaves the picture as it was. A streamed rendering lives where it was
+// sent: the bitmaps kept here are let go, no later load would write them.
 void TPicture::Replace(Kind kind, imaging::DecodedPicture&& picture, std::vector<unsigned char>&& data,
                        std::unique_ptr<imaging::StripTarget> streamed) {
   kind_ = kind;
