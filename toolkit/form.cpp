@@ -59,6 +59,8 @@ void TForm::FinishCreation(bool applicationScaled) {
     bounds_.Height = Screen->Height();
   }
   ApplyResolutionScaling(applicationScaled);
+  // Sizes put off until now are worked out once, at their final values.
+  for (TControl* control : controls_) control->BoundsRect();
   gtk_widget_realize(native_->window);
   ApplyPointerShape(cursor_);
 }
@@ -177,9 +179,11 @@ void TForm::AddControl(TControl* control) { controls_.push_back(control); }
 
 void TForm::RemoveControl(TControl* control) { std::erase(controls_, control); }
 
+bool TForm::HasNativeWindow() const { return gtk_widget_get_realized(native_->window); }
+
 void TForm::InvalidateRect(const TRect& rect) {
   GtkWidget* window = native_->window;
-  if (!gtk_widget_get_realized(window) || rect.Width <= 0 || rect.Height <= 0) return;
+  if (!HasNativeWindow() || rect.Width <= 0 || rect.Height <= 0) return;
   GdkRectangle area{rect.Left, rect.Top, rect.Width, rect.Height};
   gdk_window_invalidate_rect(gtk_widget_get_window(window), &area, FALSE);
 }

@@ -55,8 +55,21 @@ void TLabel::ScaleToResolution(int pixelsPerInch, int designPixelsPerInch) {
 void TLabel::TextChanged() {
   layout_.reset();
   if (Loading()) return;  // measured once loading is complete
+  // Until the window exists nothing shows, so the text is measured when
+  // the size is first asked for: once, at the final caption and font,
+  // and after the window's other start-up work.
+  if (!Host()->HasNativeWindow()) {
+    measurePending_ = true;
+    return;
+  }
   AdjustSize();
   Invalidate();
+}
+
+void TLabel::SettlePendingSize() {
+  if (!measurePending_) return;
+  measurePending_ = false;
+  AdjustSize();
 }
 
 PangoLayout* TLabel::Layout() {

@@ -33,6 +33,9 @@ class TLabel : public TControl {
   // The font's pixel height follows the resolution.
   void ScaleToResolution(int pixelsPerInch, int designPixelsPerInch) override;
 
+ protected:
+  void SettlePendingSize() override;
+
  private:
   // The caption or the font changed: drop the layout, resize, repaint.
   void TextChanged();
@@ -47,6 +50,7 @@ class TLabel : public TControl {
   bool autoSize_ = true;
   bool showAccelChar_ = true;
   bool transparent_ = true;
+  bool measurePending_ = false;  // the text changed before the window was made
   struct LayoutUnref {
     void operator()(PangoLayout* layout) const;
   };
