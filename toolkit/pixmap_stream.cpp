@@ -15,6 +15,8 @@ namespace {
 // the screenful, large enough that each request carries real work.
 constexpr int kStripRows = 32;
 constexpr int kArgbDepth = 32;
+// The protocol's largest pixmap side; a larger rendering stays a bitmap.
+constexpr int kLargestSide = 32767;
 
 bool ScreenHasDepth(Display* display, int screen, int depth) {
   int count = 0;
@@ -35,6 +37,7 @@ std::string ErrorText(Display* display, int code) {
 }  // namespace
 
 std::unique_ptr<PixmapStream> PixmapStream::Open(imaging::Size extent) {
+  if (extent.width > kLargestSide || extent.height > kLargestSide) return nullptr;
   GdkDisplay* gdkDisplay = gdk_display_get_default();
   if (gdkDisplay == nullptr) return nullptr;
   Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
@@ -96,5 +99,8 @@ void PixmapStream::ConfirmArrival() {
   if (code != 0) throw EOutOfResources("The display could not take the picture: " + ErrorText(display_, code));
   if (refusedImage_) throw EOutOfResources("The display could not take the picture: image refused");
   if (!Complete()) throw EOutOfResources("The display could not take the picture: rows missing");
+  if (const cairo_status_t status = cairo_surface_status(surface_.get()); status != CAIRO_STATUS_SUCCESS) {
+    throw EOutOfResources(std::string("The display could not take the picture: ") + cairo_status_to_string(status));
+  }
   cairo_surface_mark_dirty(surface_.get());
 }

@@ -15,8 +15,9 @@
 class PixmapStream final : public imaging::StripTarget {
  public:
   // A pixmap of `extent` on the default screen, 32-bit premultiplied ARGB
-  // like the bitmap. Null when there is no display, or it offers no such
-  // format: the picture then keeps a bitmap. Raises EOutOfResources when
+  // like the bitmap. Null when there is no display, it offers no such
+  // format, or a side is beyond what a pixmap can have: the picture then
+  // keeps a bitmap. Raises EOutOfResources when
   // the pixmap cannot be set up.
   static std::unique_ptr<PixmapStream> Open(imaging::Size extent);
   ~PixmapStream() override;

@@ -159,6 +159,20 @@ TEST_F(Form, FileSlideStreamedBeforeTheWindowIsScaledWhenItsBoxChanges) {
   EXPECT_TRUE(PixelIs(grown, 70, 45, {255, 0, 0}));
 }
 
+// No pixmap side may pass 32767: a picture drawn wider keeps its bitmap.
+TEST_F(Form, FileWiderThanAnyPixmapStaysABitmap) {
+  const std::string path = testing::TempDir() + "wide_slide.png";
+  const std::vector<unsigned char> bytes = SolidPng(32768, 1, 0x0000FFFF);
+  ASSERT_TRUE(g_file_set_contents(path.c_str(), reinterpret_cast<const gchar*>(bytes.data()),
+                                  static_cast<gssize>(bytes.size()), nullptr));
+  TTestForm form(nullptr);
+  auto* wide = new TImage(&form);  // drawn at its own size
+  wide->Picture().LoadFromFile(path);
+  std::remove(path.c_str());
+  EXPECT_EQ(wide->Picture().Streamed(), nullptr);
+  EXPECT_EQ(wide->Picture().Rendering(32768, 1).width, 32768);
+}
+
 TEST_F(Form, ShowsCentredOrCoveringTheFirstMonitor) {
   TTestForm centred(nullptr);
   centred.SetBorderStyle(TBorderStyle::bsNone);
