@@ -36,6 +36,16 @@ std::vector<unsigned char> SolidPng(int w, int h, guint32 rgba) {
   return bytes;
 }
 
+// Loads `bytes` as the picture file `name`, which is gone again afterwards:
+// what is shown cannot come from reading it later.
+void LoadFromPassingFile(TImage& image, const std::string& name, const std::vector<unsigned char>& bytes) {
+  const std::string path = testing::TempDir() + name;
+  ASSERT_TRUE(g_file_set_contents(path.c_str(), reinterpret_cast<const gchar*>(bytes.data()),
+                                  static_cast<gssize>(bytes.size()), nullptr));
+  image.Picture().LoadFromFile(path);
+  std::remove(path.c_str());
+}
+
 struct Rgb {
   int r, g, b;
 };
@@ -74,16 +84,30 @@ class Form : public testing::Test {
     UseTestDisplay();
     RequireDerivedFormResource = false;
   }
+
+  // An 80 x 50 red form with a slide image stretched over 30 x 20 at its
+  // top left.
+  TImage* RedFormWithSlide(TTestForm& form) {
+    form.SetWidth(80);
+    form.SetHeight(50);
+    form.SetColor(0x0000FF);
+    auto* slide = new TImage(&form);
+    slide->SetBounds({0, 0, 30, 20});
+    slide->SetStretch(true);
+    return slide;
+  }
+
+  void ShowAndSettle(TTestForm& form) {
+    ConstructForm(form, Application->Scaled());
+    form.Show();
+    ASSERT_TRUE(RunLoopUntil([&] { return gtk_widget_get_mapped(form.Widget()); }));
+    RunLoopFor(200);
+  }
 };
 
 TEST_F(Form, PaintsControlsInStackingOrderClippedAndBlended) {
   TTestForm form(nullptr);
-  form.SetWidth(80);
-  form.SetHeight(50);
-  form.SetColor(0x0000FF);  // red
-  auto* slide = new TImage(&form);
-  slide->SetBounds({0, 0, 30, 20});
-  slide->SetStretch(true);
+  TImage* slide = RedFormWithSlide(form);
   slide->Picture().LoadFromData("TPortableNetworkGraphic", SolidPng(2, 1, 0x0000FFFF));  // opaque blue
   auto* shade = new TImage(&form);
   shade->SetBounds({20, 0, 20, 20});
@@ -101,10 +125,8 @@ TEST_F(Form, PaintsControlsInStackingOrderClippedAndBlended) {
   dot->SetLeft(60);
   dot->SetTop(40);
   dot->SetColor(0xFFFFFF);
-  ConstructForm(form, Application->Scaled());
-  form.Show();
-  ASSERT_TRUE(RunLoopUntil([&] { return gtk_widget_get_mapped(form.Widget()); }));
-  RunLoopFor(200);
+  ShowAndSettle(form);
+  if (HasFatalFailure()) return;
 
   const Snapshot shot(form.Widget());
   EXPECT_TRUE(PixelIs(shot, 70, 10, {255, 0, 0})) << "form colour";
@@ -130,24 +152,12 @@ TEST_F(Form, PaintsControlsInStackingOrderClippedAndBlended) {
 // decoded; it shows once the window does, and when its box grows later the
 // display scales it, with the file long gone.
 TEST_F(Form, FileSlideStreamedBeforeTheWindowIsScaledWhenItsBoxChanges) {
-  const std::string path = testing::TempDir() + "streamed_slide.png";
-  const std::vector<unsigned char> bytes = SolidPng(4, 2, 0x0000FFFF);  // opaque blue
-  ASSERT_TRUE(g_file_set_contents(path.c_str(), reinterpret_cast<const gchar*>(bytes.data()),
-                                  static_cast<gssize>(bytes.size()), nullptr));
   TTestForm form(nullptr);
-  form.SetWidth(80);
-  form.SetHeight(50);
-  form.SetColor(0x0000FF);  // red
-  auto* slide = new TImage(&form);
-  slide->SetBounds({0, 0, 30, 20});
-  slide->SetStretch(true);
-  slide->Picture().LoadFromFile(path);
-  std::remove(path.c_str());
+  TImage* slide = RedFormWithSlide(form);
+  LoadFromPassingFile(*slide, "streamed_slide.png", SolidPng(4, 2, 0x0000FFFF));  // opaque blue
   ASSERT_NE(slide->Picture().Streamed(), nullptr);
-  ConstructForm(form, Application->Scaled());
-  form.Show();
-  ASSERT_TRUE(RunLoopUntil([&] { return gtk_widget_get_mapped(form.Widget()); }));
-  RunLoopFor(200);
+  ShowAndSettle(form);
+  if (HasFatalFailure()) return;
   const Snapshot shot(form.Widget());
   EXPECT_TRUE(PixelIs(shot, 5, 5, {0, 0, 255}));
   EXPECT_TRUE(PixelIs(shot, 50, 35, {255, 0, 0}));
@@ -161,14 +171,9 @@ TEST_F(Form, FileSlideStreamedBeforeTheWindowIsScaledWhenItsBoxChanges) {
 
 // No pixmap side may pass 32767: a picture drawn wider keeps its bitmap.
 TEST_F(Form, FileWiderThanAnyPixmapStaysABitmap) {
-  const std::string path = testing::TempDir() + "wide_slide.png";
-  const std::vector<unsigned char> bytes = SolidPng(32768, 1, 0x0000FFFF);
-  ASSERT_TRUE(g_file_set_contents(path.c_str(), reinterpret_cast<const gchar*>(bytes.data()),
-                                  static_cast<gssize>(bytes.size()), nullptr));
   TTestForm form(nullptr);
   auto* wide = new TImage(&form);  // drawn at its own size
-  wide->Picture().LoadFromFile(path);
-  std::remove(path.c_str());
+  LoadFromPassingFile(*wide, "wide_slide.png", SolidPng(32768, 1, 0x0000FFFF));
   EXPECT_EQ(wide->Picture().Streamed(), nullptr);
   EXPECT_EQ(wide->Picture().Rendering(32768, 1).width, 32768);
 }
