@@ -47,20 +47,15 @@ std::unique_ptr<PixmapStream> PixmapStream::Open(imaging::Size extent) {
 }
 
 // The window may not exist yet when the first slide loads, so the pixmap
-// belongs to the root window; any window of the screen can draw it. X
-// errors are caught from here until the rows have arrived: the requests
-// are answered only later, and an error must fail the load, not the program.
+// belongs to the root window; any window of the screen can draw it.
 PixmapStream::PixmapStream(imaging::Size extent, Display* display, XRenderPictFormat* format)
-    : StripTarget(extent, kStripRows), display_(display) {
-  gdk_error_trap_push();
-  watching_ = true;
+    : StripTarget(extent, kStripRows), display_(display), errors_(display) {
   const int screen = DefaultScreen(display);
   pixmap_ = XCreatePixmap(display, RootWindow(display, screen), static_cast<unsigned>(extent.width),
                           static_cast<unsigned>(extent.height), kArgbDepth);
   gc_ = XCreateGC(display, pixmap_, 0, nullptr);
   if (gc_ == nullptr) {
     XFreePixmap(display, pixmap_);
-    EndErrorWatch();
     throw EOutOfResources("The display could not take the picture: no graphics context");
   }
   surface_.reset(cairo_xlib_surface_create_with_xrender_format(display, pixmap_, ScreenOfDisplay(display, screen),
@@ -73,10 +68,10 @@ PixmapStream::~PixmapStream() {
   surface_.reset();
   XFreeGC(display_, gc_);
   XFreePixmap(display_, pixmap_);
-  if (watching_) {
+  if (errors_.Active()) {
     // Only a load that already failed gets here: its own error is the one
     // reported, this one is only told.
-    if (const int code = EndErrorWatch()) {
+    if (const int code = errors_.End()) {
       std::fprintf(stderr, "vitrana: the display failed a picture being dropped: %s\n",
                    ErrorText(display_, code).c_str());
     }
@@ -89,13 +84,8 @@ void PixmapStream::Send(int firstRow, int rowCount, const std::uint32_t* pixels)
   if (!PutArgbRows(display_, pixmap_, gc_, pixels, Extent().width, firstRow, rowCount)) refusedImage_ = true;
 }
 
-int PixmapStream::EndErrorWatch() {
-  watching_ = false;
-  return gdk_error_trap_pop();  // waits for the display's answers first
-}
-
 void PixmapStream::ConfirmArrival() {
-  const int code = EndErrorWatch();
+  const int code = errors_.End();
   if (code != 0) throw EOutOfResources("The display could not take the picture: " + ErrorText(display_, code));
   if (refusedImage_) throw EOutOfResources("The display could not take the picture: image refused");
   if (!Complete()) throw EOutOfResources("The display could not take the picture: rows missing");

@@ -11,6 +11,7 @@
 
 #include "toolkit/gtk_handles.h"
 #include "toolkit/imaging/strip_target.h"
+#include "toolkit/x_error_watch.h"
 
 class PixmapStream final : public imaging::StripTarget {
  public:
@@ -33,14 +34,13 @@ class PixmapStream final : public imaging::StripTarget {
  private:
   PixmapStream(imaging::Size extent, Display* display, XRenderPictFormat* format);
   void Send(int firstRow, int rowCount, const std::uint32_t* pixels) noexcept override;
-  // Ends the watch for X errors begun when the pixmap was made: the first
-  // error's code since then, 0 for none.
-  int EndErrorWatch();
 
   Display* display_;
+  // From making the pixmap until the rows have arrived: the requests are
+  // answered later, and an error must fail the load, not the program.
+  XErrorWatch errors_;
   Pixmap pixmap_ = None;
   GC gc_ = nullptr;
   CairoSurfacePtr surface_;
-  bool watching_ = false;      // X errors are being caught for this stream
   bool refusedImage_ = false;  // Xlib refused a strip's description
 };
