@@ -72,6 +72,9 @@ class TControl : public TComponent {
   // Paints in the control's own coordinates; the window has set the clip to
   // the box and the origin to its top-left corner.
   virtual void Paint(cairo_t* cr) = 0;
+  // Whether Paint covers every pixel of the box with solid colour, so that
+  // nothing under the control needs painting where the box lies.
+  virtual bool PaintsWholeBox() const { return false; }
   // Asks the window to repaint the control's box.
   void Invalidate();
   // The screen shows pixelsPerInch where the window was designed for

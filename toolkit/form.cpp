@@ -207,12 +207,33 @@ bool Overlap(const TRect& a, const TRect& b) {
          std::max(a.Top, b.Top) < std::min(a.Top + a.Height, b.Top + b.Height);
 }
 
+// Whether a box holds the whole of an area.
+bool Holds(const TRect& box, const TRect& area) {
+  return box.Left <= area.Left && box.Top <= area.Top && area.Left + area.Width <= box.Left + box.Width &&
+         area.Top + area.Height <= box.Top + box.Height;
+}
+
 }  // namespace
 
+// The topmost control that paints all of its box over the whole area hides
+// everything under it there (the clock's label, repainted every second).
+std::size_t TForm::FirstControlToPaint(const TRect& area) const {
+  for (std::size_t i = controls_.size(); i-- > 0;) {
+    const TControl* control = controls_[i];
+    if (control->Visible() && control->PaintsWholeBox() && Holds(control->BoundsRect(), area)) return i;
+  }
+  return controls_.size();
+}
+
 void TForm::PaintArea(cairo_t* cr, const TRect& area) {
-  SetSourceColor(cr, color_, native_->window, DefaultColorRole::Background);
-  cairo_paint(cr);
-  for (TControl* control : controls_) {
+  std::size_t first = FirstControlToPaint(area);
+  if (first == controls_.size()) {
+    first = 0;
+    SetSourceColor(cr, color_, native_->window, DefaultColorRole::Background);
+    cairo_paint(cr);
+  }
+  for (std::size_t i = first; i < controls_.size(); ++i) {
+    TControl* control = controls_[i];
     const TRect& box = control->BoundsRect();
     if (!control->Visible() || !Overlap(area, box)) continue;
     CairoSaved saved(cr);

@@ -104,6 +104,9 @@ class TForm : public TControlHost {
   void ApplyGeometry();
   void ApplyPointerShape(TCursor shape);
   void PaintArea(cairo_t* cr, const TRect& area);
+  // The index of the first control a paint of the area must draw: the
+  // number of controls when the window's own background shows there.
+  std::size_t FirstControlToPaint(const TRect& area) const;
   void UpdatePointerShape(int x, int y);
 
   std::unique_ptr<Native> native_;

@@ -15,7 +15,14 @@ void TLabel::LayoutUnref::operator()(PangoLayout* layout) const { g_object_unref
 void TLabel::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  TextChanged();
+  if (!layout_) {
+    TextChanged();
+    return;
+  }
+  // Same font: the layout takes the new text instead of being made anew,
+  // which the clock would otherwise do every second.
+  SetLayoutText(layout_.get(), caption_, showAccelChar_);
+  Remeasure();
 }
 
 void TLabel::SetColor(TColor color) {
@@ -54,6 +61,10 @@ void TLabel::ScaleToResolution(int pixelsPerInch, int designPixelsPerInch) {
 
 void TLabel::TextChanged() {
   layout_.reset();
+  Remeasure();
+}
+
+void TLabel::Remeasure() {
   if (Loading()) return;  // measured once loading is complete
   // Until the window exists nothing shows, so the text is measured when
   // the size is first asked for: once, at the final caption and font,
@@ -87,8 +98,10 @@ void TLabel::AdjustSize() {
   SetBounds({Left(), Top(), extent.width, extent.height});
 }
 
+bool TLabel::PaintsWholeBox() const { return color_ != clNone && !transparent_; }
+
 void TLabel::Paint(cairo_t* cr) {
-  if (color_ != clNone && !transparent_) {
+  if (PaintsWholeBox()) {
     SetSourceColor(cr, color_, Host()->Widget(), DefaultColorRole::Background);
     cairo_paint(cr);
   }

@@ -30,6 +30,7 @@ class TLabel : public TControl {
 
   void Loaded() override;
   void Paint(cairo_t* cr) override;
+  bool PaintsWholeBox() const override;
   // The font's pixel height follows the resolution.
   void ScaleToResolution(int pixelsPerInch, int designPixelsPerInch) override;
 
@@ -39,6 +40,8 @@ class TLabel : public TControl {
  private:
   // The caption or the font changed: drop the layout, resize, repaint.
   void TextChanged();
+  // Sizes the box to the text again, now or when first asked, and repaints.
+  void Remeasure();
   // Makes the box the size of the caption in the font (1 x 1 when empty).
   void AdjustSize();
   // The caption laid out in the font, made when first needed.

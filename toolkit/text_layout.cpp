@@ -52,12 +52,18 @@ GObjectPtr<PangoLayout> CreateTextLayout(const std::string& caption, const TFont
   GObjectPtr<PangoLayout> layout(pango_layout_new(SharedContext()));
   PangoFontDescriptionPtr description = Describe(font);
   pango_layout_set_font_description(layout.get(), description.get());
+  SetLayoutText(layout.get(), caption, showAccelChar);
+  return layout;
+}
+
+void SetLayoutText(PangoLayout* layout, const std::string& caption, bool showAccelChar) {
   if (!showAccelChar) {
-    pango_layout_set_text(layout.get(), caption.data(), static_cast<int>(caption.size()));
-    return layout;
+    pango_layout_set_text(layout, caption.data(), static_cast<int>(caption.size()));
+    pango_layout_set_attributes(layout, nullptr);
+    return;
   }
   const AccelText accel = ParseAccelText(caption);
-  pango_layout_set_text(layout.get(), accel.text.data(), static_cast<int>(accel.text.size()));
+  pango_layout_set_text(layout, accel.text.data(), static_cast<int>(accel.text.size()));
   PangoAttrListPtr attributes(pango_attr_list_new());
   for (const AccelText::Range& range : accel.underlined) {
     PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
@@ -65,8 +71,7 @@ GObjectPtr<PangoLayout> CreateTextLayout(const std::string& caption, const TFont
     underline->end_index = static_cast<guint>(range.end);
     pango_attr_list_insert(attributes.get(), underline);  // the list owns it
   }
-  pango_layout_set_attributes(layout.get(), attributes.get());
-  return layout;
+  pango_layout_set_attributes(layout, attributes.get());
 }
 
 TextExtent MeasureTextLayout(PangoLayout* layout) {

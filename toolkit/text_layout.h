@@ -10,6 +10,8 @@
 // A layout of the caption in the font; "&" markers are read when
 // showAccelChar is on. The text is never read as markup.
 GObjectPtr<PangoLayout> CreateTextLayout(const std::string& caption, const TFont& font, bool showAccelChar);
+// Gives a layout another caption, read the same way, in the font it has.
+void SetLayoutText(PangoLayout* layout, const std::string& caption, bool showAccelChar);
 
 // The logical size of a layout in whole pixels: the width of the whole text,
 // blanks at either end included, and the line height.

@@ -148,6 +148,42 @@ TEST_F(Form, PaintsControlsInStackingOrderClippedAndBlended) {
   EXPECT_TRUE(PixelIs(after, 35, 5, {255, 0, 0}));
 }
 
+// An opaque label repainted in place hides what is under it; when it
+// shrinks, what it uncovered is painted again from below.
+TEST_F(Form, ShrinkingOpaqueLabelUncoversTheSlideUnderIt) {
+  TTestForm form(nullptr);
+  form.SetWidth(200);
+  form.SetHeight(60);
+  form.SetColor(0x0000FF);  // red
+  auto* slide = new TImage(&form);
+  slide->SetBounds({0, 0, 200, 60});
+  slide->SetStretch(true);
+  slide->Picture().LoadFromData("TPortableNetworkGraphic", SolidPng(2, 2, 0x0000FFFF));  // opaque blue
+  auto* clock = new TLabel(&form);
+  clock->SetLeft(5);
+  clock->SetTop(5);
+  clock->SetColor(0xFFFFFF);
+  clock->SetCaption("MMMMMMMM");
+  ConstructForm(form, Application->Scaled());
+  form.Show();
+  ASSERT_TRUE(RunLoopUntil([&] { return gtk_widget_get_mapped(form.Widget()); }));
+  RunLoopFor(200);
+  const int wide = clock->Width(), middle = 5 + clock->Height() / 2;
+
+  clock->SetCaption("MMMMMMMW");  // the same box, repainted in place
+  RunLoopFor(150);
+  const Snapshot same(form.Widget());
+  EXPECT_TRUE(PixelIs(same, 5, 5, {255, 255, 255})) << "label colour at its corner";
+  EXPECT_TRUE(PixelIs(same, 5 + wide + 2, middle, {0, 0, 255})) << "slide beside the label";
+
+  clock->SetCaption("M");
+  RunLoopFor(150);
+  ASSERT_LT(clock->Width(), wide / 2);
+  const Snapshot shrunk(form.Widget());
+  EXPECT_TRUE(PixelIs(shrunk, 5 + wide - 2, middle, {0, 0, 255})) << "slide where the label was";
+  EXPECT_TRUE(PixelIs(shrunk, 5, 5, {255, 255, 255})) << "label colour at its corner";
+}
+
 // A slide file loaded before the window exists goes to the display as it is
 // decoded; it shows once the window does, and when its box grows later the
 // display scales it, with the file long gone.
