@@ -78,6 +78,9 @@ TEST_F(ShowWindow, IsFullScreenUnderAWindowManager) {
   EXPECT_TRUE(WaitUntil([&] {
     return Near(CaptureScreen(x.display(), {512, 0, 1, 1}).at(0, 0), kSlideColour, kJpegTolerance);
   }));
+  // The window manager hands the focus over in its own time; a key typed
+  // before goes elsewhere.
+  EXPECT_TRUE(WaitUntil([&] { return window->HasInputFocus(); }));
   TapKey(x.display(), XK_Return);
   EXPECT_EQ(program.WaitForExit(), 0) << program.Describe();
 }

@@ -95,6 +95,23 @@ bool XWindow::Viewable() const {
   return XGetWindowAttributes(display_, id_, &a) && a.map_state == IsViewable;
 }
 
+bool XWindow::HasInputFocus() const {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  // A focus below the window (GTK's own focus child) counts too.
+  while (focus != None && focus != PointerRoot) {
+    if (focus == id_) return true;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, focus, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root) return false;
+    focus = parent;
+  }
+  return false;
+}
+
 bool XWindow::OverrideRedirect() const {
   XWindowAttributes a{};
   return XGetWindowAttributes(display_, id_, &a) && a.override_redirect;

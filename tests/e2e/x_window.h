@@ -47,6 +47,8 @@ class XWindow {
   Rect Geometry() const;
   bool Viewable() const;
   bool OverrideRedirect() const;
+  // Keys typed now go to it: the input focus is the window or lies inside it.
+  bool HasInputFocus() const;
 
   std::optional<pid_t> Pid() const;             // _NET_WM_PID
   std::string WmName() const;                   // WM_NAME, as stored
