@@ -4,6 +4,7 @@
 #include <gdk/gdkx.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "runtime/exceptions.h"
@@ -62,21 +63,20 @@ PixmapStream::PixmapStream(imaging::Size extent, Display* display, XRenderPictFo
                                                                format, extent.width, extent.height));
 }
 
+// An X error nobody watches ends the program, and freeing a pixmap the
+// display failed to make is one: the frees are watched too, by the load's
+// watch when the load failed, else by one of their own.
 PixmapStream::~PixmapStream() {
+  std::optional<XErrorWatch> dropping;
+  if (!errors_.Active()) dropping.emplace(display_);
   // Cairo lets go of what it made on the pixmap before the pixmap goes.
   cairo_surface_finish(surface_.get());
   surface_.reset();
   XFreeGC(display_, gc_);
   XFreePixmap(display_, pixmap_);
-  if (errors_.Active()) {
-    // Only a load that already failed gets here: its own error is the one
-    // reported, this one is only told.
-    if (const int code = errors_.End()) {
-      std::fprintf(stderr, "vitrana: the display failed a picture being dropped: %s\n",
-                   ErrorText(display_, code).c_str());
-    }
-  } else {
-    XFlush(display_);
+  // A failed load's own error is the one reported; this one is only told.
+  if (const int code = dropping ? dropping->End() : errors_.End()) {
+    std::fprintf(stderr, "vitrana: the display failed freeing a picture: %s\n", ErrorText(display_, code).c_str());
   }
 }
 

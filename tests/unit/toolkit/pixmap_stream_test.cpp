@@ -15,7 +15,6 @@
 
 #include "runtime/exceptions.h"
 #include "tests/unit/toolkit/test_display.h"
-#include "toolkit/x_error_watch.h"
 
 namespace {
 
@@ -73,10 +72,9 @@ TEST_F(PixmapStreamTest, DisplayThatFailsTheRowsFailsTheLoadWithItsReason) {
     EXPECT_NE(e.Message().find("The display could not take the picture: BadDrawable"), std::string::npos)
         << e.Message();
   }
-  // Dropped, the stream frees its pixmap, which the test freed already.
-  XErrorWatch freed(display);
+  // Dropped, the stream frees the pixmap the display no longer has: an
+  // error nobody watched would end the program here.
   stream.reset();
-  EXPECT_EQ(freed.End(), BadPixmap);
 }
 
 }  // namespace
