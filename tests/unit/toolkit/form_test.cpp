@@ -164,10 +164,8 @@ TEST_F(Form, ShrinkingOpaqueLabelUncoversTheSlideUnderIt) {
   clock->SetTop(5);
   clock->SetColor(0xFFFFFF);
   clock->SetCaption("MMMMMMMM");
-  ConstructForm(form, Application->Scaled());
-  form.Show();
-  ASSERT_TRUE(RunLoopUntil([&] { return gtk_widget_get_mapped(form.Widget()); }));
-  RunLoopFor(200);
+  ShowAndSettle(form);
+  if (HasFatalFailure()) return;
   const int wide = clock->Width(), middle = 5 + clock->Height() / 2;
 
   clock->SetCaption("MMMMMMMW");  // the same box, repainted in place
