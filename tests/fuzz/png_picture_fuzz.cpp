@@ -4,6 +4,10 @@
 #include "toolkit/imaging/png_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::CheckPictureLoads(data, size, imaging::DecodePng, "picture.png");
+  // A lambda: the decoder's own signature has a further, defaulted parameter.
+  auto decode = [](std::span<const unsigned char> bytes, const imaging::DrawSizeFunction& drawSize) {
+    return imaging::DecodePng(bytes, drawSize);
+  };
+  fuzz::CheckPictureLoads(data, size, decode, "picture.png");
   return 0;
 }
