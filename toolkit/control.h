@@ -61,6 +61,8 @@ class TControl : public TComponent {
     CatchUpOnSize();
     return bounds_;
   }
+  // Works out now a size the control put off (see SettlePendingSize).
+  void SettleSize() { SettlePendingSize(); }
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);

@@ -60,7 +60,7 @@ void TForm::FinishCreation(bool applicationScaled) {
   }
   ApplyResolutionScaling(applicationScaled);
   // Sizes put off until now are worked out once, at their final values.
-  for (TControl* control : controls_) control->BoundsRect();
+  for (TControl* control : controls_) control->SettleSize();
   gtk_widget_realize(native_->window);
   ApplyPointerShape(cursor_);
 }

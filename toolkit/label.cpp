@@ -15,13 +15,9 @@ void TLabel::LayoutUnref::operator()(PangoLayout* layout) const { g_object_unref
 void TLabel::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  if (!layout_) {
-    TextChanged();
-    return;
-  }
-  // Same font: the layout takes the new text instead of being made anew,
-  // which the clock would otherwise do every second.
-  SetLayoutText(layout_.get(), caption_, showAccelChar_);
+  // Same font: a layout already made takes the new text instead of being
+  // made anew, which the clock would otherwise do every second.
+  if (layout_) SetLayoutText(layout_.get(), caption_, showAccelChar_);
   Remeasure();
 }
 
