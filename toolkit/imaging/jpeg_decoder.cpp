@@ -12,6 +12,7 @@
 #include "toolkit/imaging/decode_budget.h"
 #include "toolkit/imaging/pixel_layout.h"
 #include "toolkit/imaging/resampler.h"
+#include "toolkit/imaging/resampling_pipeline.h"
 
 // jpeglib.h uses size_t and FILE without declaring them.
 // clang-format off
@@ -223,7 +224,7 @@ DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFun
   RenderingRows rows(picture, drawn, stream, std::move(reusable));
   // At the draw size the decoder writes the target's rows itself; otherwise
   // packed RGB, a quarter less for the resampler to read than with alpha.
-  RowResampler resampler(picture.source, rows.Target(), RowFormat::kRgb);
+  ResamplingPipeline resampler(picture.source, rows.Target(), RowFormat::kRgb);
   const RowFormat format = resampler.Direct() ? RowFormat::kBitmap : RowFormat::kRgb;
 
   const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
@@ -259,7 +260,7 @@ DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFun
     raise();
   }
   // Every row must have come, or reused storage would show old pixels.
-  if (resampler.RowsDone() != picture.source.height) throw EJPEG("JPEG error");
+  if (resampler.Finish() != picture.source.height) throw EJPEG("JPEG error");
   return picture;
 }
 

@@ -202,12 +202,17 @@ std::uint8_t* RowResampler::NextRow() {
 }
 
 void RowResampler::RowDone() {
-  if (sourceRow_ >= source_.height) return;  // rows past the end change nothing
   if (direct_) {
-    target_.Finished(sourceRow_);
+    if (sourceRow_ >= source_.height) return;  // rows past the end change nothing
+    target_.Finished(sourceRow_++);
   } else {
-    Accumulate(scratch_.data());
+    TakeRow(scratch_.data());
   }
+}
+
+void RowResampler::TakeRow(const std::uint8_t* row) noexcept {
+  if (sourceRow_ >= source_.height) return;
+  Accumulate(row);
   ++sourceRow_;
 }
 
@@ -231,17 +236,21 @@ void RowResampler::Accumulate(const std::uint8_t* row) {
 
 void RowResampler::RemainingRowsLikeThis() {
   if (sourceRow_ >= source_.height) return;
-  const int targets = extent_.height;
-  if (direct_) {
-    FinishRepeatedRow(sourceRow_);
-    for (int y = sourceRow_ + 1; y < targets; ++y) RepeatRow(y);
-    sourceRow_ = source_.height;
+  if (!direct_) {
+    TakeRowToEnd(scratch_.data());
     return;
   }
-  // Each open target row takes the repeated row with the weight of its
-  // taps from here on; a row whose taps all lie here is the same as the
-  // first such row.
-  const std::uint8_t* row = scratch_.data();
+  FinishRepeatedRow(sourceRow_);
+  for (int y = sourceRow_ + 1; y < extent_.height; ++y) RepeatRow(y);
+  sourceRow_ = source_.height;
+}
+
+// Each open target row takes the repeated row with the weight of its taps
+// from here on; a row whose taps all lie here is the same as the first such
+// row.
+void RowResampler::TakeRowToEnd(const std::uint8_t* row) noexcept {
+  if (sourceRow_ >= source_.height) return;
+  const int targets = extent_.height;
   const std::size_t length = RowLength();
   const int y0 = sourceRow_;
   bool whollyRepeated = false;

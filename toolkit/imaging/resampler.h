@@ -60,6 +60,12 @@ class RowResampler {
 
   int RowsDone() const { return sourceRow_; }
 
+  // The same two steps for a source row held elsewhere, in the rows'
+  // format (not when Direct()). For a caller that fills rows of its own,
+  // such as a thread that resamples beside the decoder.
+  void TakeRow(const std::uint8_t* row) noexcept;
+  void TakeRowToEnd(const std::uint8_t* row) noexcept;
+
  private:
   std::size_t RowLength() const;
   void Accumulate(const std::uint8_t* row);
