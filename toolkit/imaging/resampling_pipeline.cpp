@@ -1,7 +1,6 @@
 #include "toolkit/imaging/resampling_pipeline.h"
 
 #include <sched.h>
-#include <signal.h>
 
 #include <condition_variable>
 #include <cstddef>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/imaging/pixel_layout.h"
+#include "toolkit/imaging/quiet_thread.h"
 
 namespace imaging {
 namespace {
@@ -55,20 +55,9 @@ class ResamplingPipeline::Worker {
 
   RowTarget& Handoff() { return handoff_; }
 
-  // Raises std::system_error when no thread can be started. The thread
-  // starts with every signal blocked, so signals stay with the program's
-  // own thread.
+  // Raises std::system_error when no thread can be started.
   void Start(RowResampler& resampler) {
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous);
-    try {
-      thread_ = std::thread([this, &resampler] { Run(resampler); });
-    } catch (...) {
-      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-      throw;
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    thread_ = StartQuietThread([this, &resampler] { Run(resampler); });
   }
 
   std::uint8_t* NextRow() noexcept {
