@@ -5,7 +5,7 @@
 #include <bit>
 
 bool PutArgbRows(Display* display, Drawable drawable, GC gc, const std::uint32_t* pixels, int width, int firstRow,
-                 int rowCount) {
+                 int rowCount, int depth) {
   XImage image{};
   image.width = width;
   image.height = rowCount;
@@ -16,7 +16,7 @@ bool PutArgbRows(Display* display, Drawable drawable, GC gc, const std::uint32_t
   image.bitmap_unit = 32;
   image.bitmap_bit_order = image.byte_order;
   image.bitmap_pad = 32;
-  image.depth = 32;
+  image.depth = depth;
   image.bytes_per_line = width * 4;
   image.bits_per_pixel = 32;
   image.red_mask = 0xFF0000;

@@ -8,7 +8,8 @@
 #include <cstdint>
 
 // Rows firstRow .. firstRow + rowCount - 1 of the drawable, from
-// width * rowCount pixels. False when Xlib refuses the image description;
+// width * rowCount pixels; `depth` is the drawable's (24 leaves the alpha
+// byte out). False when Xlib refuses the image description;
 // errors of the request itself come later, as X errors.
 bool PutArgbRows(Display* display, Drawable drawable, GC gc, const std::uint32_t* pixels, int width, int firstRow,
-                 int rowCount);
+                 int rowCount, int depth = 32);

@@ -11,8 +11,9 @@ TImage::TImage(TControlHost* host) : TControl(host) {
   UpdateDrawBox();
   // A slide goes straight to the display as it is decoded, rather than
   // decoded whole here and sent at the first paint.
-  picture_.StreamFilesTo(
-      [](imaging::Size drawn) -> std::unique_ptr<imaging::StripTarget> { return PixmapStream::Open(drawn); });
+  picture_.StreamFilesTo([](imaging::Size drawn, bool opaque) -> std::unique_ptr<imaging::StripTarget> {
+    return PixmapStream::Open(drawn, opaque);
+  });
   picture_.OnChange = [this] {
     displayCopy_.reset();
     Invalidate();
@@ -44,6 +45,13 @@ void TImage::SetCenter(bool center) {
 void TImage::UpdateDrawBox() { picture_.SetDrawBox({Width(), Height()}, {stretch_, proportional_}); }
 
 void TImage::BoundsChanged() { UpdateDrawBox(); }
+
+bool TImage::PaintsWholeBox() const {
+  if (picture_.Empty()) return false;
+  const auto* streamed = dynamic_cast<const PixmapStream*>(picture_.Streamed());
+  const imaging::Size box{Width(), Height()};
+  return streamed != nullptr && streamed->Opaque() && streamed->Extent() == box && picture_.DrawSize() == box;
+}
 
 void TImage::Paint(cairo_t* cr) {
   if (picture_.Empty()) return;

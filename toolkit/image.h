@@ -23,6 +23,9 @@ class TImage : public TControl {
   void SetCenter(bool center);
 
   void Paint(cairo_t* cr) override;
+  // True for an opaque streamed picture drawn at the box's own size: then
+  // nothing beneath the box needs drawing.
+  bool PaintsWholeBox() const override;
 
  protected:
   void BoundsChanged() override;

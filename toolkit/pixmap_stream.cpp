@@ -1,6 +1,7 @@
 #include "toolkit/pixmap_stream.h"
 
 #include <cairo-xlib-xrender.h>
+#include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 
 #include <cstdio>
@@ -15,7 +16,6 @@ namespace {
 // Strips of this many rows: about 240 KB at 1920 pixels a row, small beside
 // the screenful, large enough that each request carries real work.
 constexpr int kStripRows = 32;
-constexpr int kArgbDepth = 32;
 // The protocol's largest pixmap side; a larger rendering stays a bitmap.
 constexpr int kLargestSide = 32767;
 
@@ -29,6 +29,25 @@ bool ScreenHasDepth(Display* display, int screen, int depth) {
   return found;
 }
 
+// The screen's own visual when it holds the bitmap's words as they are: 24
+// bits of red, green and blue in the same places, 32 bits a pixel in an
+// image. Null otherwise.
+Visual* VisualTakingBitmapWords(Display* display, int screen) {
+  Visual* visual = DefaultVisual(display, screen);
+  if (DefaultDepth(display, screen) != 24 || visual->c_class != TrueColor || visual->red_mask != 0xFF0000 ||
+      visual->green_mask != 0x00FF00 || visual->blue_mask != 0x0000FF) {
+    return nullptr;
+  }
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  if (formats == nullptr) return nullptr;
+  bool wordPerPixel = false;
+  for (int i = 0; i < count; ++i)
+    wordPerPixel = wordPerPixel || (formats[i].depth == 24 && formats[i].bits_per_pixel == 32);
+  XFree(formats);
+  return wordPerPixel ? visual : nullptr;
+}
+
 std::string ErrorText(Display* display, int code) {
   char text[160] = {};
   XGetErrorText(display, code, text, sizeof text);
@@ -37,30 +56,40 @@ std::string ErrorText(Display* display, int code) {
 
 }  // namespace
 
-std::unique_ptr<PixmapStream> PixmapStream::Open(imaging::Size extent) {
+std::unique_ptr<PixmapStream> PixmapStream::Open(imaging::Size extent, bool opaque) {
   if (extent.width > kLargestSide || extent.height > kLargestSide) return nullptr;
   GdkDisplay* gdkDisplay = gdk_display_get_default();
   if (gdkDisplay == nullptr) return nullptr;
   Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
+  const int screen = DefaultScreen(display);
+  if (opaque) {
+    if (Visual* visual = VisualTakingBitmapWords(display, screen)) {
+      return std::unique_ptr<PixmapStream>(new PixmapStream(extent, display, 24, visual, nullptr));
+    }
+  }
   XRenderPictFormat* format = XRenderFindStandardFormat(display, PictStandardARGB32);
-  if (format == nullptr || !ScreenHasDepth(display, DefaultScreen(display), kArgbDepth)) return nullptr;
-  return std::unique_ptr<PixmapStream>(new PixmapStream(extent, display, format));
+  if (format == nullptr || !ScreenHasDepth(display, screen, kArgbDepth)) return nullptr;
+  return std::unique_ptr<PixmapStream>(new PixmapStream(extent, display, kArgbDepth, nullptr, format));
 }
 
 // The window may not exist yet when the first slide loads, so the pixmap
 // belongs to the root window; any window of the screen can draw it.
-PixmapStream::PixmapStream(imaging::Size extent, Display* display, XRenderPictFormat* format)
-    : StripTarget(extent, kStripRows), display_(display), errors_(display) {
+PixmapStream::PixmapStream(imaging::Size extent, Display* display, int depth, Visual* visual, XRenderPictFormat* format)
+    : StripTarget(extent, kStripRows), display_(display), errors_(display), depth_(depth) {
   const int screen = DefaultScreen(display);
   pixmap_ = XCreatePixmap(display, RootWindow(display, screen), static_cast<unsigned>(extent.width),
-                          static_cast<unsigned>(extent.height), kArgbDepth);
+                          static_cast<unsigned>(extent.height), static_cast<unsigned>(depth));
   gc_ = XCreateGC(display, pixmap_, 0, nullptr);
   if (gc_ == nullptr) {
     XFreePixmap(display, pixmap_);
     throw EOutOfResources("The display could not take the picture: no graphics context");
   }
-  surface_.reset(cairo_xlib_surface_create_with_xrender_format(display, pixmap_, ScreenOfDisplay(display, screen),
-                                                               format, extent.width, extent.height));
+  if (visual != nullptr) {
+    surface_.reset(cairo_xlib_surface_create(display, pixmap_, visual, extent.width, extent.height));
+  } else {
+    surface_.reset(cairo_xlib_surface_create_with_xrender_format(display, pixmap_, ScreenOfDisplay(display, screen),
+                                                                 format, extent.width, extent.height));
+  }
 }
 
 // An X error nobody watches ends the program, and freeing a pixmap the
@@ -81,7 +110,7 @@ PixmapStream::~PixmapStream() {
 }
 
 void PixmapStream::Send(int firstRow, int rowCount, const std::uint32_t* pixels) noexcept {
-  if (!PutArgbRows(display_, pixmap_, gc_, pixels, Extent().width, firstRow, rowCount)) refusedImage_ = true;
+  if (!PutArgbRows(display_, pixmap_, gc_, pixels, Extent().width, firstRow, rowCount, depth_)) refusedImage_ = true;
 }
 
 void PixmapStream::ConfirmArrival() {

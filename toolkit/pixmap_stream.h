@@ -16,11 +16,14 @@
 class PixmapStream final : public imaging::StripTarget {
  public:
   // A pixmap of `extent` on the default screen, 32-bit premultiplied ARGB
-  // like the bitmap. Null when there is no display, it offers no such
-  // format, or a side is beyond what a pixmap can have: the picture then
-  // keeps a bitmap. Raises EOutOfResources when
-  // the pixmap cannot be set up.
-  static std::unique_ptr<PixmapStream> Open(imaging::Size extent);
+  // like the bitmap. An `opaque` rendering goes instead, where the screen
+  // allows, into a pixmap of the screen's own format (the same words, the
+  // alpha byte left out), which the display copies to a window as it is
+  // rather than blending it. Null when there is no display, it offers no
+  // such format, or a side is beyond what a pixmap can have: the picture
+  // then keeps a bitmap. Raises EOutOfResources when the pixmap cannot be
+  // set up.
+  static std::unique_ptr<PixmapStream> Open(imaging::Size extent, bool opaque = false);
   ~PixmapStream() override;
   PixmapStream(const PixmapStream&) = delete;
   PixmapStream& operator=(const PixmapStream&) = delete;
@@ -30,15 +33,22 @@ class PixmapStream final : public imaging::StripTarget {
   void ConfirmArrival() override;
   // The pixmap as a Cairo source; whole once arrival is confirmed.
   cairo_surface_t* Surface() const { return surface_.get(); }
+  // Whether the pixmap holds no alpha: every pixel is drawn opaque.
+  bool Opaque() const { return depth_ != kArgbDepth; }
 
  private:
-  PixmapStream(imaging::Size extent, Display* display, XRenderPictFormat* format);
+  static constexpr int kArgbDepth = 32;
+
+  // `visual`: the screen's, for a pixmap of its depth; null for ARGB in
+  // `format`.
+  PixmapStream(imaging::Size extent, Display* display, int depth, Visual* visual, XRenderPictFormat* format);
   void Send(int firstRow, int rowCount, const std::uint32_t* pixels) noexcept override;
 
   Display* display_;
   // From making the pixmap until the rows have arrived: the requests are
   // answered later, and an error must fail the load, not the program.
   XErrorWatch errors_;
+  int depth_;
   Pixmap pixmap_ = None;
   GC gc_ = nullptr;
   CairoSurfacePtr surface_;

@@ -47,11 +47,12 @@ Bitmap AllocateBitmap(Size size, Bitmap&& reusable) {
   return bitmap;
 }
 
-RenderingRows::RenderingRows(DecodedPicture& picture, Size drawn, const StreamFunction& stream, Bitmap&& reusable)
+RenderingRows::RenderingRows(DecodedPicture& picture, Size drawn, bool opaque, const StreamFunction& stream,
+                             Bitmap&& reusable)
     : bitmapRows_(picture.bitmap), target_(&bitmapRows_) {
   const bool pixels = drawn.width > 0 && drawn.height > 0;
   if (pixels && stream) {
-    if (RowTarget* streamed = stream(drawn)) {
+    if (RowTarget* streamed = stream(drawn, opaque)) {
       target_ = streamed;
       return;
     }

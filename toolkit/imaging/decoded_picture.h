@@ -14,8 +14,9 @@ using DrawSizeFunction = std::function<Size(int sourceWidth, int sourceHeight)>;
 
 // Where the rendering's rows go instead of the decoded picture's bitmap,
 // asked once the draw size is known (never for a size without pixels); null
-// keeps them in the bitmap. The target's extent is that size.
-using StreamFunction = std::function<RowTarget*(Size drawn)>;
+// keeps them in the bitmap. The target's extent is that size. `opaque`: every
+// pixel of the rendering will have full alpha (a JPEG's always do).
+using StreamFunction = std::function<RowTarget*(Size drawn, bool opaque)>;
 
 struct DecodedPicture {
   Size source;    // 0 x 0 for an empty file
@@ -33,7 +34,7 @@ Bitmap AllocateBitmap(Size size, Bitmap&& reusable = Bitmap{});
 // bitmap, allocated at the draw size (see AllocateBitmap).
 class RenderingRows {
  public:
-  RenderingRows(DecodedPicture& picture, Size drawn, const StreamFunction& stream, Bitmap&& reusable);
+  RenderingRows(DecodedPicture& picture, Size drawn, bool opaque, const StreamFunction& stream, Bitmap&& reusable);
   RenderingRows(const RenderingRows&) = delete;
   RenderingRows& operator=(const RenderingRows&) = delete;
 

@@ -221,7 +221,7 @@ DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFun
   const std::size_t bitmapBytes = BitmapBytes(drawn);
   if (bitmapBytes + WholePictureBytes(*info) > budget) throw EJPEG("JPEG error");
   info->mem->max_memory_to_use = static_cast<long>(budget - bitmapBytes);
-  RenderingRows rows(picture, drawn, stream, std::move(reusable));
+  RenderingRows rows(picture, drawn, /*opaque=*/true, stream, std::move(reusable));
   // At the draw size the decoder writes the target's rows itself; otherwise
   // packed RGB, a quarter less for the resampler to read than with alpha.
   ResamplingPipeline resampler(picture.source, rows.Target(), RowFormat::kRgb);

@@ -59,8 +59,8 @@ void TPicture::LoadFromFile(const std::string& path) {
   std::unique_ptr<imaging::StripTarget> streamed;
   imaging::StreamFunction stream;
   if (streamFactory_) {
-    stream = [this, &streamed](imaging::Size drawn) {
-      streamed = streamFactory_(drawn);
+    stream = [this, &streamed](imaging::Size drawn, bool opaque) {
+      streamed = streamFactory_(drawn, opaque);
       return streamed.get();
     };
   }

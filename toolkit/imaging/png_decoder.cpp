@@ -137,7 +137,8 @@ DecodedPicture DecodePng(std::span<const unsigned char> data, const DrawSizeFunc
   const double needed = static_cast<double>(std::max(target.width, 0)) * std::max(target.height, 0) * kBytesPerPixel +
                         (passes == 1 ? oneRow : oneRow * height);
   if (needed > static_cast<double>(DecodeBudget())) throw EInvalidGraphic("PNG error: too large to decode");
-  RenderingRows rendering(picture, target, stream, Bitmap{});
+  // Whether every pixel will be opaque is known only once all are decoded.
+  RenderingRows rendering(picture, target, /*opaque=*/false, stream, Bitmap{});
   RowResampler resampler(picture.source, rendering.Target(), RowFormat::kBitmap);
   if (passes == 1) {
     // Each row straight into the resampler: no copy of the whole picture.

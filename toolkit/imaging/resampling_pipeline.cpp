@@ -266,9 +266,7 @@ ResamplingPipeline::~ResamplingPipeline() {
   if (worker_) worker_->Stop();
 }
 
-std::uint8_t* ResamplingPipeline::NextRow() noexcept {
-  return worker_ ? worker_->NextRow() : resampler_->NextRow();
-}
+std::uint8_t* ResamplingPipeline::NextRow() noexcept { return worker_ ? worker_->NextRow() : resampler_->NextRow(); }
 
 void ResamplingPipeline::RowDone() noexcept {
   if (worker_) {

@@ -2,6 +2,8 @@
 // the same rows, bit for bit, delivered in order and only on the calling
 // thread; and a pipeline dropped halfway stops cleanly.
 
+#include "toolkit/imaging/resampling_pipeline.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 
 #include "test_pictures.h"
 #include "toolkit/imaging/jpeg_decoder.h"
-#include "toolkit/imaging/resampling_pipeline.h"
 
 namespace {
 
@@ -94,19 +95,18 @@ TEST_P(PipelineMatchesOneThread, SameRowsInOrderOnTheCallingThread) {
   EXPECT_FALSE(piped.onOtherThread);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, PipelineMatchesOneThread,
-    testing::Values(
-        // Wide rows, many source rows to a target row.
-        Case{"Shrink", {3001, 701}, {97, 53}, -1},
-        // Each source row makes dozens of target rows: the second thread
-        // runs out of target room while the decoder waits for source room.
-        Case{"GrowTall", {40, 6}, {60, 900}, -1},
-        Case{"ShrinkWideGrowTall", {900, 20}, {30, 300}, -1},
-        // The rows from a premature end on, made once.
-        Case{"RepeatHalfway", {640, 480}, {64, 100}, 200},
-        Case{"RepeatFromTheFirstRow", {640, 480}, {64, 100}, 0}),
-    [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, PipelineMatchesOneThread,
+                         testing::Values(
+                             // Wide rows, many source rows to a target row.
+                             Case{"Shrink", {3001, 701}, {97, 53}, -1},
+                             // Each source row makes dozens of target rows: the second thread
+                             // runs out of target room while the decoder waits for source room.
+                             Case{"GrowTall", {40, 6}, {60, 900}, -1},
+                             Case{"ShrinkWideGrowTall", {900, 20}, {30, 300}, -1},
+                             // The rows from a premature end on, made once.
+                             Case{"RepeatHalfway", {640, 480}, {64, 100}, 200},
+                             Case{"RepeatFromTheFirstRow", {640, 480}, {64, 100}, 0}),
+                         [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 TEST(PipelineStop, DroppedHalfwayStopsTheSecondThreadAndSendsOnlyWholeRowsInOrder) {
   // Growing: the second thread is held up waiting for target room when the

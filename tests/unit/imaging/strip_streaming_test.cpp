@@ -58,7 +58,7 @@ class FakeStrips final : public imaging::StripTarget {
 };
 
 void StreamInto(TPicture& picture, Log& log) {
-  picture.StreamFilesTo([&log](imaging::Size drawn) { return std::make_unique<FakeStrips>(drawn, log); });
+  picture.StreamFilesTo([&log](imaging::Size drawn, bool) { return std::make_unique<FakeStrips>(drawn, log); });
 }
 
 const imaging::Bitmap& Arrived(const TPicture& picture) {

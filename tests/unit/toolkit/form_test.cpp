@@ -24,17 +24,20 @@ class TTestForm : public TForm {
   const char* ClassName() const override { return "TTestForm"; }
 };
 
-// PNG bytes of a w x h picture of one colour, 0xRRGGBBAA.
-std::vector<unsigned char> SolidPng(int w, int h, guint32 rgba) {
-  GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, w, h));
+// PNG (or JPEG) bytes of a w x h picture of one colour, 0xRRGGBBAA.
+std::vector<unsigned char> SolidPicture(const char* type, int w, int h, guint32 rgba) {
+  const bool alpha = std::string(type) == "png";
+  GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, w, h));
   gdk_pixbuf_fill(pixbuf.get(), rgba);
   gchar* buffer = nullptr;
   gsize size = 0;
-  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", nullptr, nullptr));
+  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, type, nullptr, nullptr));
   std::vector<unsigned char> bytes(buffer, buffer + size);
   g_free(buffer);
   return bytes;
 }
+
+std::vector<unsigned char> SolidPng(int w, int h, guint32 rgba) { return SolidPicture("png", w, h, rgba); }
 
 // Loads `bytes` as the picture file `name`, which is gone again afterwards:
 // what is shown cannot come from reading it later.
@@ -201,6 +204,32 @@ TEST_F(Form, FileSlideStreamedBeforeTheWindowIsScaledWhenItsBoxChanges) {
   const Snapshot grown(form.Widget());
   EXPECT_TRUE(PixelIs(grown, 50, 35, {0, 0, 255}));
   EXPECT_TRUE(PixelIs(grown, 70, 45, {255, 0, 0}));
+}
+
+// A JPEG slide is opaque: drawn at its box's size it alone paints the box,
+// so nothing beneath need be drawn. Once the box no longer matches the
+// rendering, what lies beneath is drawn again.
+TEST_F(Form, OpaqueSlideAtItsBoxSizeAlonePaintsTheBox) {
+  TTestForm form(nullptr);
+  TImage* slide = RedFormWithSlide(form);
+  LoadFromPassingFile(*slide, "opaque_slide.jpg", SolidPicture("jpeg", 4, 2, 0x0000FFFF));
+  EXPECT_TRUE(slide->PaintsWholeBox());
+  ShowAndSettle(form);
+  if (HasFatalFailure()) return;
+  const Snapshot shot(form.Widget());
+  EXPECT_TRUE(PixelIs(shot, 5, 5, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(shot, 29, 19, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(shot, 50, 35, {255, 0, 0}));
+
+  slide->SetBounds({0, 0, 20, 10});
+  EXPECT_FALSE(slide->PaintsWholeBox());
+  RunLoopFor(150);
+  const Snapshot shrunk(form.Widget());
+  EXPECT_TRUE(PixelIs(shrunk, 5, 5, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(shrunk, 25, 15, {255, 0, 0})) << "the form where the slide was";
+
+  LoadFromPassingFile(*slide, "translucent_slide.png", SolidPng(4, 2, 0x0000FF80));
+  EXPECT_FALSE(slide->PaintsWholeBox()) << "a PNG may let what is beneath show through";
 }
 
 // No pixmap side may pass 32767: a picture drawn wider keeps its bitmap.

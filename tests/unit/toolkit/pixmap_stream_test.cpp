@@ -41,6 +41,7 @@ TEST_F(PixmapStreamTest, EveryStripLandsAtItsRows) {
   const imaging::Size extent{37, 75};  // two whole strips of 32 rows and a short one
   std::unique_ptr<PixmapStream> stream = PixmapStream::Open(extent);
   ASSERT_NE(stream, nullptr);
+  EXPECT_FALSE(stream->Opaque());
   WriteRows(*stream, extent);
   stream->ConfirmArrival();
 
@@ -51,6 +52,30 @@ TEST_F(PixmapStreamTest, EveryStripLandsAtItsRows) {
   int wrong = 0;
   for (int y = 0; y < extent.height; ++y) {
     for (int x = 0; x < extent.width; ++x) wrong += XGetPixel(image, x, y) != PixelAt(x, y);
+  }
+  XDestroyImage(image);
+  EXPECT_EQ(wrong, 0);
+}
+
+// An opaque rendering takes the screen's own format: the same colours, no
+// alpha to blend.
+TEST_F(PixmapStreamTest, OpaqueRenderingKeepsItsColoursInTheScreensFormat) {
+  const imaging::Size extent{37, 75};
+  std::unique_ptr<PixmapStream> stream = PixmapStream::Open(extent, /*opaque=*/true);
+  ASSERT_NE(stream, nullptr);
+  ASSERT_TRUE(stream->Opaque());
+  EXPECT_EQ(cairo_surface_get_content(stream->Surface()), CAIRO_CONTENT_COLOR);
+  WriteRows(*stream, extent);
+  stream->ConfirmArrival();
+
+  Display* display = cairo_xlib_surface_get_display(stream->Surface());
+  XImage* image =
+      XGetImage(display, cairo_xlib_surface_get_drawable(stream->Surface()), 0, 0, 37, 75, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->depth, 24);
+  int wrong = 0;
+  for (int y = 0; y < extent.height; ++y) {
+    for (int x = 0; x < extent.width; ++x) wrong += XGetPixel(image, x, y) != (PixelAt(x, y) & 0xFFFFFF);
   }
   XDestroyImage(image);
   EXPECT_EQ(wrong, 0);
