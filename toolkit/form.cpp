@@ -20,16 +20,27 @@ struct TForm::Native {
   static gboolean OnKey(GtkWidget*, GdkEventKey*, gpointer self);
   static gboolean OnMotion(GtkWidget*, GdkEventMotion*, gpointer self);
 
+  // The off-screen copy of the window, made at the window's size and kept.
+  GdkPixmap* BackBuffer(GdkWindow* shown);
+  // Copies `region` of the back buffer to the window.
+  void ShowFromBackBuffer(GdkWindow* shown, GdkRegion* region);
+
   GtkWidget* window = nullptr;
+  GObjectPtr<GdkPixmap> backBuffer;
+  GObjectPtr<GdkGC> copyContext;
   std::optional<TCursor> shownCursor;  // the pointer shape last given to the window
   GdkCursorPtr blankCursor;
   GdkCursorPtr arrowCursor;
 };
 
 TForm::Native::Native(TForm* form) : window(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
-  // The form paints everything itself, into GTK's off-screen buffer.
+  // The form paints everything itself, into an off-screen buffer of its own
+  // that it keeps: every paint draws there and then copies what it drew to
+  // the window, so no layer is ever seen half drawn, and the display is
+  // spared making and filling a screen-sized buffer for every paint, as
+  // GTK's own double buffering would.
   gtk_widget_set_app_paintable(window, TRUE);
-  gtk_widget_set_double_buffered(window, TRUE);
+  gtk_widget_set_double_buffered(window, FALSE);
   gtk_widget_add_events(window, GDK_POINTER_MOTION_MASK | GDK_KEY_PRESS_MASK | GDK_EXPOSURE_MASK);
   g_signal_connect(window, "expose-event", G_CALLBACK(&Native::OnExpose), form);
   g_signal_connect(window, "key-press-event", G_CALLBACK(&Native::OnKey), form);
@@ -189,14 +200,42 @@ void TForm::InvalidateRect(const TRect& rect) {
 }
 
 gboolean TForm::Native::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer self) {
+  auto* form = static_cast<TForm*>(self);
   Dispatch([&] {
-    CairoPtr cr(gdk_cairo_create(gtk_widget_get_window(widget)));
-    gdk_cairo_region(cr.get(), event->region);
-    cairo_clip(cr.get());
-    const GdkRectangle& area = event->area;
-    static_cast<TForm*>(self)->PaintArea(cr.get(), {area.x, area.y, area.width, area.height});
+    GdkWindow* shown = gtk_widget_get_window(widget);
+    GdkPixmap* buffer = form->native_->BackBuffer(shown);
+    {
+      CairoPtr cr(gdk_cairo_create(buffer));
+      gdk_cairo_region(cr.get(), event->region);
+      cairo_clip(cr.get());
+      const GdkRectangle& area = event->area;
+      form->PaintArea(cr.get(), {area.x, area.y, area.width, area.height});
+      cairo_surface_flush(cairo_get_target(cr.get()));
+    }
+    form->native_->ShowFromBackBuffer(shown, event->region);
   });
   return TRUE;
+}
+
+GdkPixmap* TForm::Native::BackBuffer(GdkWindow* shown) {
+  int width = 0, height = 0;
+  gdk_drawable_get_size(shown, &width, &height);
+  int bufferWidth = 0, bufferHeight = 0;
+  if (backBuffer) gdk_drawable_get_size(backBuffer.get(), &bufferWidth, &bufferHeight);
+  if (!backBuffer || bufferWidth != width || bufferHeight != height) {
+    backBuffer.reset();  // the old one goes first: two would hold the display's memory twice
+    backBuffer.reset(gdk_pixmap_new(shown, std::max(width, 1), std::max(height, 1), -1));
+  }
+  return backBuffer.get();
+}
+
+void TForm::Native::ShowFromBackBuffer(GdkWindow* shown, GdkRegion* region) {
+  if (!copyContext) copyContext.reset(gdk_gc_new(shown));
+  gdk_gc_set_clip_region(copyContext.get(), region);
+  GdkRectangle extents;
+  gdk_region_get_clipbox(region, &extents);
+  gdk_draw_drawable(shown, copyContext.get(), backBuffer.get(), extents.x, extents.y, extents.x, extents.y,
+                    extents.width, extents.height);
 }
 
 namespace {
