@@ -25,6 +25,10 @@ constexpr long long kSmallestThreadedPicture = 4LL * 1024 * 1024;
 // very wide picture adds little memory.
 constexpr int kSourceSlots = 24;
 constexpr int kTargetSlots = 32;
+// A waiting side is woken once this many rows are ready for it, not for
+// each: a wake-up costs each thread a system call, which for rows that take
+// microseconds would cost more than the rows.
+constexpr int kWakeBatch = 8;
 
 bool MoreThanOneCore() {
   cpu_set_t cores;
@@ -64,7 +68,7 @@ class ResamplingPipeline::Worker {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       if (SendFinishedRows(lock)) continue;
-      if (produced_ - consumed_ < kSourceSlots) return SourceSlot(produced_);
+      if (Pending() < kSourceSlots) return SourceSlot(produced_);
       WaitAsProducer(lock);
     }
   }
@@ -73,14 +77,13 @@ class ResamplingPipeline::Worker {
     std::unique_lock<std::mutex> lock(mutex_);
     if (lastOfAll) repeatFrom_ = produced_;
     ++produced_;
-    WakeWorker();
+    if (lastOfAll || Pending() >= kWakeBatch) WakeWorker();
     SendFinishedRows(lock);
   }
 
   void Finish() noexcept {
     std::unique_lock<std::mutex> lock(mutex_);
     inputEnded_ = true;
-    WakeWorker();
     for (;;) {
       if (SendFinishedRows(lock)) continue;
       if (workerDone_) break;
@@ -119,12 +122,18 @@ class ResamplingPipeline::Worker {
     return targetRows_.data() + static_cast<std::size_t>(row % kTargetSlots) * targetRowBytes_;
   }
 
+  long long Pending() const { return produced_ - consumed_; }
+
   // The second thread.
   void Run(RowResampler& resampler) noexcept {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      while (!stopping_ && consumed_ == produced_ && !inputEnded_) WaitAsWorker(lock);
-      if (stopping_ || consumed_ == produced_) break;
+      if (stopping_) break;
+      if (Pending() == 0) {
+        if (inputEnded_) break;
+        WaitAsWorker(lock);
+        continue;
+      }
       const long long row = consumed_;
       const bool toEnd = row == repeatFrom_;
       lock.unlock();
@@ -135,7 +144,7 @@ class ResamplingPipeline::Worker {
       }
       lock.lock();
       ++consumed_;
-      WakeProducer();
+      if (kSourceSlots - Pending() >= kWakeBatch) WakeProducer();
     }
     workerDone_ = true;
     WakeProducer();
@@ -145,7 +154,9 @@ class ResamplingPipeline::Worker {
   // sent. Once stopping, rows go nowhere.
   std::uint8_t* TargetRow(int y) {
     std::unique_lock<std::mutex> lock(mutex_);
+    waitsForRoom_ = true;
     while (!stopping_ && y >= targetSent_ + kTargetSlots) WaitAsWorker(lock);
+    waitsForRoom_ = false;
     if (stopping_) return discard_.data();
     return TargetSlot(y);
   }
@@ -154,7 +165,7 @@ class ResamplingPipeline::Worker {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return;
     targetFinished_ = y + 1;
-    WakeProducer();
+    if (targetFinished_ - targetSent_ >= kWakeBatch) WakeProducer();
   }
 
   // On the decoder's thread: copies the target rows the second thread has
@@ -171,27 +182,31 @@ class ResamplingPipeline::Worker {
     }
     lock.lock();
     targetSent_ = end;
-    WakeWorker();
+    if (waitsForRoom_) WakeWorker();
     return true;
   }
 
-  // Each side is woken only while it waits, which spares a system call for
-  // most rows.
+  // Each side is woken only while it waits, and mostly once rows for it
+  // have gathered (see kWakeBatch). Neither waits without first waking the
+  // other, so the two can never both sleep: whatever one waits for, the
+  // other then makes or sends.
   void WaitAsProducer(std::unique_lock<std::mutex>& lock) {
+    WakeWorker();
     producerWaits_ = true;
-    changed_.wait(lock);
+    producerTurn_.wait(lock);
     producerWaits_ = false;
   }
   void WaitAsWorker(std::unique_lock<std::mutex>& lock) {
+    WakeProducer();
     workerWaits_ = true;
-    changed_.wait(lock);
+    workerTurn_.wait(lock);
     workerWaits_ = false;
   }
   void WakeProducer() {
-    if (producerWaits_) changed_.notify_all();
+    if (producerWaits_) producerTurn_.notify_one();
   }
   void WakeWorker() {
-    if (workerWaits_) changed_.notify_all();
+    if (workerWaits_) workerTurn_.notify_one();
   }
 
   RowTarget& target_;
@@ -203,9 +218,11 @@ class ResamplingPipeline::Worker {
   std::vector<std::uint8_t> discard_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable producerTurn_;
+  std::condition_variable workerTurn_;
   bool producerWaits_ = false;
   bool workerWaits_ = false;
+  bool waitsForRoom_ = false;  // the second thread waits for target slots
   long long produced_ = 0;     // source rows handed over
   long long consumed_ = 0;     // source rows resampled
   long long repeatFrom_ = -1;  // the source row that repeats to the end, once known
