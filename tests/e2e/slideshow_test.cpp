@@ -49,9 +49,10 @@ TEST_P(SlideOrder, RunsFromOneToTheFirstMissingNumber) {
   bool emptyAreaUniform = true;
   const auto events = WatchSlides(x, SlidePalette(), c.expected.size(), 10s, [&](const auto& seen) {
     if (seen.back().slide != 0) return;
-    // Nothing of a slide is left anywhere the overlays leave free.
+    // Nothing of a slide is left anywhere the overlays leave free, wherever
+    // the clock is (its box reaches from the left edge past the middle).
     const Rgb at = seen.back().colour;
-    for (auto [px, py] : {std::pair{kWidth - 5, 200}, {kWidth / 2, kHeight - 5}, {300, 5}})
+    for (auto [px, py] : {std::pair{kWidth - 5, 200}, {kWidth / 2, kHeight - 5}, {kWidth - 5, 5}})
       emptyAreaUniform &= CaptureScreen(x.display(), {px, py, 1, 1}).at(0, 0) == at;
     emptyAreaUniform &= at != kBlack;
   });
