@@ -37,48 +37,45 @@ class PixmapStreamTest : public testing::Test {
   void SetUp() override { UseTestDisplay(); }
 };
 
-TEST_F(PixmapStreamTest, EveryStripLandsAtItsRows) {
+// Both formats a rendering can take: with alpha (32 bits a pixel), or, for
+// an opaque one, the screen's own (24 bits: the same colours, no alpha to
+// blend).
+struct StreamFormat {
+  const char* name;
+  bool opaque;
+  int depth;
+  cairo_content_t content;
+  std::uint32_t kept;  // the bits of each word the pixmap keeps
+};
+
+constexpr StreamFormat kFormats[] = {
+    {"with alpha", false, 32, CAIRO_CONTENT_COLOR_ALPHA, 0xFFFFFFFFu},
+    {"opaque", true, 24, CAIRO_CONTENT_COLOR, 0x00FFFFFFu},
+};
+
+TEST_F(PixmapStreamTest, EveryStripLandsAtItsRowsInEitherFormat) {
   const imaging::Size extent{37, 75};  // two whole strips of 32 rows and a short one
-  std::unique_ptr<PixmapStream> stream = PixmapStream::Open(extent);
-  ASSERT_NE(stream, nullptr);
-  EXPECT_FALSE(stream->Opaque());
-  WriteRows(*stream, extent);
-  stream->ConfirmArrival();
+  for (const StreamFormat& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    std::unique_ptr<PixmapStream> stream = PixmapStream::Open(extent, format.opaque);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Opaque(), format.opaque);
+    EXPECT_EQ(cairo_surface_get_content(stream->Surface()), format.content);
+    WriteRows(*stream, extent);
+    stream->ConfirmArrival();
 
-  Display* display = cairo_xlib_surface_get_display(stream->Surface());
-  XImage* image =
-      XGetImage(display, cairo_xlib_surface_get_drawable(stream->Surface()), 0, 0, 37, 75, AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
-  int wrong = 0;
-  for (int y = 0; y < extent.height; ++y) {
-    for (int x = 0; x < extent.width; ++x) wrong += XGetPixel(image, x, y) != PixelAt(x, y);
+    Display* display = cairo_xlib_surface_get_display(stream->Surface());
+    XImage* image = XGetImage(display, cairo_xlib_surface_get_drawable(stream->Surface()), 0, 0, extent.width,
+                              extent.height, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->depth, format.depth);
+    int wrong = 0;
+    for (int y = 0; y < extent.height; ++y) {
+      for (int x = 0; x < extent.width; ++x) wrong += XGetPixel(image, x, y) != (PixelAt(x, y) & format.kept);
+    }
+    XDestroyImage(image);
+    EXPECT_EQ(wrong, 0);
   }
-  XDestroyImage(image);
-  EXPECT_EQ(wrong, 0);
-}
-
-// An opaque rendering takes the screen's own format: the same colours, no
-// alpha to blend.
-TEST_F(PixmapStreamTest, OpaqueRenderingKeepsItsColoursInTheScreensFormat) {
-  const imaging::Size extent{37, 75};
-  std::unique_ptr<PixmapStream> stream = PixmapStream::Open(extent, /*opaque=*/true);
-  ASSERT_NE(stream, nullptr);
-  ASSERT_TRUE(stream->Opaque());
-  EXPECT_EQ(cairo_surface_get_content(stream->Surface()), CAIRO_CONTENT_COLOR);
-  WriteRows(*stream, extent);
-  stream->ConfirmArrival();
-
-  Display* display = cairo_xlib_surface_get_display(stream->Surface());
-  XImage* image =
-      XGetImage(display, cairo_xlib_surface_get_drawable(stream->Surface()), 0, 0, 37, 75, AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->depth, 24);
-  int wrong = 0;
-  for (int y = 0; y < extent.height; ++y) {
-    for (int x = 0; x < extent.width; ++x) wrong += XGetPixel(image, x, y) != (PixelAt(x, y) & 0xFFFFFF);
-  }
-  XDestroyImage(image);
-  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(PixmapStreamTest, DisplayThatFailsTheRowsFailsTheLoadWithItsReason) {
