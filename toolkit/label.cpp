@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include "toolkit/color.h"
+#include "toolkit/reshaped_line.h"
 #include "toolkit/text_layout.h"
 
 TLabel::TLabel(TControlHost* host) : TControl(host) {
@@ -15,9 +16,12 @@ void TLabel::LayoutUnref::operator()(PangoLayout* layout) const { g_object_unref
 void TLabel::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  // Same font: a layout already made takes the new text instead of being
-  // made anew, which the clock would otherwise do every second.
-  if (layout_) SetLayoutText(layout_.get(), caption_, showAccelChar_);
+  // Same font: the line kept from an earlier layout is shaped again when
+  // it can be, which is what the clock needs every second; otherwise a
+  // layout already made takes the new text instead of being made anew.
+  // ("&" may mark an accelerator: such a caption always takes the layout.)
+  lineCurrent_ = line_ && caption_.find('&') == std::string::npos && line_->Reshape(caption_);
+  layoutCurrent_ = false;
   Remeasure();
 }
 
@@ -57,6 +61,8 @@ void TLabel::ScaleToResolution(int pixelsPerInch, int designPixelsPerInch) {
 
 void TLabel::TextChanged() {
   layout_.reset();
+  line_.reset();
+  lineCurrent_ = false;
   Remeasure();
 }
 
@@ -80,8 +86,19 @@ void TLabel::SettlePendingSize() {
 }
 
 PangoLayout* TLabel::Layout() {
-  if (!layout_) layout_.reset(CreateTextLayout(caption_, font_, showAccelChar_).release());
+  if (!layout_) {
+    layout_.reset(CreateTextLayout(caption_, font_, showAccelChar_).release());
+  } else if (!layoutCurrent_) {
+    SetLayoutText(layout_.get(), caption_, showAccelChar_);
+  }
+  layoutCurrent_ = true;
   return layout_.get();
+}
+
+void TLabel::KeepLine() {
+  if (caption_.find('&') != std::string::npos) return;
+  if (line_ && line_->Absorb(Layout())) return;
+  line_ = ReshapedLine::Capture(Layout());
 }
 
 void TLabel::AdjustSize() {
@@ -90,7 +107,13 @@ void TLabel::AdjustSize() {
     SetBounds({Left(), Top(), 1, 1});
     return;
   }
+  if (lineCurrent_) {
+    const TextExtent extent = line_->Extent();
+    SetBounds({Left(), Top(), extent.width, extent.height});
+    return;
+  }
   const TextExtent extent = MeasureTextLayout(Layout());
+  KeepLine();
   SetBounds({Left(), Top(), extent.width, extent.height});
 }
 
@@ -103,6 +126,10 @@ void TLabel::Paint(cairo_t* cr) {
   }
   if (caption_.empty()) return;
   SetSourceColor(cr, font_.Color(), Host()->Widget(), DefaultColorRole::Text);
+  if (lineCurrent_) {
+    line_->Draw(cr);
+    return;
+  }
   cairo_move_to(cr, 0, 0);
   pango_cairo_show_layout(cr, Layout());
 }

@@ -10,6 +10,7 @@
 #include "toolkit/graphics.h"
 
 typedef struct _PangoLayout PangoLayout;
+class ReshapedLine;
 
 class TLabel : public TControl {
  public:
@@ -46,6 +47,8 @@ class TLabel : public TControl {
   void AdjustSize();
   // The caption laid out in the font, made when first needed.
   PangoLayout* Layout();
+  // Keeps the laid-out line, when it is plain enough, for later captions.
+  void KeepLine();
 
   std::string caption_;
   TColor color_ = clNone;
@@ -58,4 +61,9 @@ class TLabel : public TControl {
     void operator()(PangoLayout* layout) const;
   };
   std::unique_ptr<PangoLayout, LayoutUnref> layout_;
+  bool layoutCurrent_ = false;  // layout_ holds the caption
+  // A line kept from an earlier layout; lineCurrent_ when it holds the
+  // caption, shaped without a layout.
+  std::unique_ptr<ReshapedLine> line_;
+  bool lineCurrent_ = false;
 };

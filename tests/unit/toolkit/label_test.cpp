@@ -72,4 +72,33 @@ TEST_F(Label, SizeFollowsFontAndWaitsForLoading) {
   EXPECT_GT(label->Width(), small.Width) << "without AutoSize the box stays";
 }
 
+// A label whose caption keeps changing, as the clock's does every second,
+// has at each step the box a new label with that caption gets: whether the
+// text was shaped again or laid out anew, accelerators and other
+// characters included.
+TEST_F(Label, ChangingCaptionKeepsTheBoxOfAFreshLabel) {
+  auto* label = new TLabel(&form_);
+  label->Font().SetName("DejaVu Sans");
+  label->Font().SetHeight(-20);
+  label->SetLeft(7);
+  label->SetTop(9);
+  const char* captions[] = {" 15.12.26 19:20:34 ",
+                            " 15.12.26 19:20:35 ",
+                            " 43:21 ",
+                            "R&D",
+                            " 19:20:34 ",
+                            "a&&b",
+                            "caf\xC3\xA9 12",
+                            " 12:34 ",
+                            "",
+                            " 11.11.11 11:11:11 "};
+  for (const char* caption : captions) {
+    SCOPED_TRACE(caption);
+    label->SetCaption(caption);
+    const TRect fresh = Box(caption);
+    EXPECT_EQ(label->Width(), fresh.Width);
+    EXPECT_EQ(label->Height(), fresh.Height);
+  }
+}
+
 }  // namespace
