@@ -19,8 +19,7 @@ void TLabel::SetCaption(const std::string& caption) {
   // Same font: the line kept from an earlier layout is shaped again when
   // it can be, which is what the clock needs every second; otherwise a
   // layout already made takes the new text instead of being made anew.
-  // ("&" may mark an accelerator: such a caption always takes the layout.)
-  lineCurrent_ = line_ && caption_.find('&') == std::string::npos && line_->Reshape(caption_);
+  lineCurrent_ = line_ && line_->Reshape(caption_);
   layoutCurrent_ = false;
   Remeasure();
 }
@@ -96,6 +95,8 @@ PangoLayout* TLabel::Layout() {
 }
 
 void TLabel::KeepLine() {
+  // "&" may mark an accelerator, so it is never learnt: a caption with one
+  // is never shaped again and always takes the layout.
   if (caption_.find('&') != std::string::npos) return;
   if (line_ && line_->Absorb(Layout())) return;
   line_ = ReshapedLine::Capture(Layout());
