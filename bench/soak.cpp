@@ -152,7 +152,9 @@ XResources ClientResources(Display* display, pid_t pid) {
   }
   std::optional<XID> client;
   for (long i = 0; i < count; ++i) {
-    if (XResGetClientPid(&ids[i]) == pid) client = ids[i].spec.client;
+    if (XResGetClientPid(&ids[i]) != pid) continue;
+    const auto& [owner, length, value] = ids[i];  // the client, and the pid's bytes
+    client = owner.client;
   }
   XResClientIdsDestroy(count, ids);
   if (!client) throw std::runtime_error("X-Resource: the program has no client");

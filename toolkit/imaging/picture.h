@@ -45,10 +45,11 @@ class TPicture {
   imaging::Size DrawSize() const;
 
   // Where a file's rendering goes, asked with its draw size (and whether it
-  // is wholly opaque) once the file's header is read: a strip target whose rows go where they are shown, or
-  // null to keep them in a bitmap here. The load succeeds only once every
-  // strip arrived (ConfirmArrival); on failure the target is dropped and
-  // the picture stays as it was. Unset, every rendering is a bitmap.
+  // is wholly opaque) once the file's header is read: a strip target whose
+  // rows go where they are shown, or null to keep them in a bitmap here.
+  // The load succeeds only once every strip arrived (ConfirmArrival); on
+  // failure the target is dropped and the picture stays as it was. Unset,
+  // every rendering is a bitmap.
   using StreamFactory = std::function<std::unique_ptr<imaging::StripTarget>(imaging::Size drawn, bool opaque)>;
   void StreamFilesTo(StreamFactory factory) { streamFactory_ = std::move(factory); }
   // The streamed rendering of the file last loaded, at the draw size of its
