@@ -77,6 +77,10 @@ class TControl : public TComponent {
   // Whether Paint covers every pixel of the box with solid colour, so that
   // nothing under the control needs painting where the box lies.
   virtual bool PaintsWholeBox() const { return false; }
+  // Whether Paint also writes each pixel of the box only once, with its
+  // final colour: then the window may take it straight, with nothing ever
+  // seen half drawn. Implies PaintsWholeBox.
+  virtual bool PaintsEachPixelOnce() const { return false; }
   // Asks the window to repaint the control's box.
   void Invalidate();
   // The screen shows pixelsPerInch where the window was designed for

@@ -24,6 +24,9 @@ struct TForm::Native {
   GdkPixmap* BackBuffer(GdkWindow* shown);
   // Copies `region` of the back buffer to the window.
   void ShowFromBackBuffer(GdkWindow* shown, GdkRegion* region);
+  // The part of `region` that the control under all of `area` may paint
+  // straight on the window; null when it all goes through the back buffer.
+  static GdkRegionPtr StraightPart(const TForm& form, const GdkRegion* region, const TRect& area);
 
   GtkWidget* window = nullptr;
   GObjectPtr<GdkPixmap> backBuffer;
@@ -199,22 +202,57 @@ void TForm::InvalidateRect(const TRect& rect) {
   gdk_window_invalidate_rect(gtk_widget_get_window(window), &area, FALSE);
 }
 
+// Where the control under the whole area paints each pixel once and no
+// control above it reaches, it paints straight on the window: repainting a
+// full-screen slide then costs the display one copy of the screen instead
+// of two, into the back buffer and out of it. The rest is drawn in the back
+// buffer first; the two parts then reach the window in consecutive
+// requests, so no pixel is ever seen half drawn.
 gboolean TForm::Native::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer self) {
   auto* form = static_cast<TForm*>(self);
   Dispatch([&] {
     GdkWindow* shown = gtk_widget_get_window(widget);
-    GdkPixmap* buffer = form->native_->BackBuffer(shown);
-    {
-      CairoPtr cr(gdk_cairo_create(buffer));
-      gdk_cairo_region(cr.get(), event->region);
+    const TRect area{event->area.x, event->area.y, event->area.width, event->area.height};
+    GdkRegionPtr straight = StraightPart(*form, event->region, area);
+    GdkRegionPtr buffered(gdk_region_copy(event->region));
+    if (straight) gdk_region_subtract(buffered.get(), straight.get());
+    if (!gdk_region_empty(buffered.get())) {
+      GdkRectangle extents;
+      gdk_region_get_clipbox(buffered.get(), &extents);
+      {
+        CairoPtr cr(gdk_cairo_create(form->native_->BackBuffer(shown)));
+        gdk_cairo_region(cr.get(), buffered.get());
+        cairo_clip(cr.get());
+        form->PaintArea(cr.get(), {extents.x, extents.y, extents.width, extents.height});
+        cairo_surface_flush(cairo_get_target(cr.get()));
+      }
+      form->native_->ShowFromBackBuffer(shown, buffered.get());
+    }
+    if (straight) {
+      CairoPtr cr(gdk_cairo_create(shown));
+      gdk_cairo_region(cr.get(), straight.get());
       cairo_clip(cr.get());
-      const GdkRectangle& area = event->area;
-      form->PaintArea(cr.get(), {area.x, area.y, area.width, area.height});
+      PaintControl(cr.get(), *form->controls_[form->FirstControlToPaint(area)]);
       cairo_surface_flush(cairo_get_target(cr.get()));
     }
-    form->native_->ShowFromBackBuffer(shown, event->region);
   });
   return TRUE;
+}
+
+GdkRegionPtr TForm::Native::StraightPart(const TForm& form, const GdkRegion* region, const TRect& area) {
+  const std::size_t under = form.FirstControlToPaint(area);
+  if (under == form.controls_.size() || !form.controls_[under]->PaintsEachPixelOnce()) return nullptr;
+  GdkRegionPtr straight(gdk_region_copy(region));
+  for (std::size_t i = under + 1; i < form.controls_.size(); ++i) {
+    const TControl* above = form.controls_[i];
+    if (!above->Visible()) continue;
+    const TRect& box = above->BoundsRect();
+    const GdkRectangle rectangle{box.Left, box.Top, box.Width, box.Height};
+    GdkRegionPtr covered(gdk_region_rectangle(&rectangle));
+    gdk_region_subtract(straight.get(), covered.get());
+  }
+  if (gdk_region_empty(straight.get())) return nullptr;
+  return straight;
 }
 
 GdkPixmap* TForm::Native::BackBuffer(GdkWindow* shown) {
@@ -273,14 +311,17 @@ void TForm::PaintArea(cairo_t* cr, const TRect& area) {
   }
   for (std::size_t i = first; i < controls_.size(); ++i) {
     TControl* control = controls_[i];
-    const TRect& box = control->BoundsRect();
-    if (!control->Visible() || !Overlap(area, box)) continue;
-    CairoSaved saved(cr);
-    cairo_translate(cr, box.Left, box.Top);
-    cairo_rectangle(cr, 0, 0, box.Width, box.Height);
-    cairo_clip(cr);
-    control->Paint(cr);
+    if (control->Visible() && Overlap(area, control->BoundsRect())) PaintControl(cr, *control);
   }
+}
+
+void TForm::PaintControl(cairo_t* cr, TControl& control) {
+  const TRect& box = control.BoundsRect();
+  CairoSaved saved(cr);
+  cairo_translate(cr, box.Left, box.Top);
+  cairo_rectangle(cr, 0, 0, box.Width, box.Height);
+  cairo_clip(cr);
+  control.Paint(cr);
 }
 
 gboolean TForm::Native::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {

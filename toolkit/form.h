@@ -104,6 +104,8 @@ class TForm : public TControlHost {
   void ApplyGeometry();
   void ApplyPointerShape(TCursor shape);
   void PaintArea(cairo_t* cr, const TRect& area);
+  // Paints one control at its box, clipped to it.
+  static void PaintControl(cairo_t* cr, TControl& control);
   // The index of the first control a paint of the area must draw: the
   // number of controls when the window's own background shows there.
   std::size_t FirstControlToPaint(const TRect& area) const;

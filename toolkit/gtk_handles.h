@@ -41,6 +41,11 @@ struct PangoAttrListUnref {
 };
 using PangoAttrListPtr = std::unique_ptr<PangoAttrList, PangoAttrListUnref>;
 
+struct GdkRegionDestroy {
+  void operator()(GdkRegion* region) const { gdk_region_destroy(region); }
+};
+using GdkRegionPtr = std::unique_ptr<GdkRegion, GdkRegionDestroy>;
+
 struct GdkCursorUnref {
   void operator()(GdkCursor* cursor) const { gdk_cursor_unref(cursor); }
 };

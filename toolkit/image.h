@@ -24,8 +24,10 @@ class TImage : public TControl {
 
   void Paint(cairo_t* cr) override;
   // True for an opaque streamed picture drawn at the box's own size: then
-  // nothing beneath the box needs drawing.
+  // nothing beneath the box needs drawing, and the display copies the
+  // pixmap in one go, each pixel once.
   bool PaintsWholeBox() const override;
+  bool PaintsEachPixelOnce() const override { return PaintsWholeBox(); }
 
  protected:
   void BoundsChanged() override;

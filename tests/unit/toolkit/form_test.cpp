@@ -232,6 +232,51 @@ TEST_F(Form, OpaqueSlideAtItsBoxSizeAlonePaintsTheBox) {
   EXPECT_FALSE(slide->PaintsWholeBox()) << "a PNG may let what is beneath show through";
 }
 
+// A slide that covers the window and paints each pixel once goes to the
+// window straight, around what lies above it; what lies above is still
+// drawn over it, blended where it is translucent, after every new slide.
+TEST_F(Form, SlidePaintedStraightKeepsWhatLiesAboveIt) {
+  TTestForm form(nullptr);
+  TImage* slide = RedFormWithSlide(form);
+  slide->SetBounds({0, 0, 80, 50});
+  auto* shade = new TImage(&form);
+  shade->SetBounds({20, 0, 20, 20});
+  shade->SetStretch(true);
+  shade->Picture().LoadFromData("TPortableNetworkGraphic", SolidPng(1, 1, 0x00000080));  // half black
+  auto* badge = new TLabel(&form);
+  badge->SetBounds({50, 30, 10, 10});
+  badge->SetColor(0xFFFFFF);
+  badge->SetAutoSize(false);
+  LoadFromPassingFile(*slide, "first_slide.jpg", SolidPicture("jpeg", 8, 5, 0x0000FFFF));  // blue
+  ASSERT_TRUE(slide->PaintsEachPixelOnce());
+  ShowAndSettle(form);
+  if (HasFatalFailure()) return;
+
+  struct Expected {
+    int x, y;
+    Rgb blue, green;  // over the first slide, over the second
+    const char* what;
+  };
+  const Expected expected[] = {
+      {5, 5, {0, 0, 255}, {0, 255, 0}, "slide"},
+      {75, 45, {0, 0, 255}, {0, 255, 0}, "slide in the far corner"},
+      {25, 5, {0, 0, 127}, {0, 127, 0}, "half black over the slide"},
+      {55, 35, {255, 255, 255}, {255, 255, 255}, "label"},
+      {45, 35, {0, 0, 255}, {0, 255, 0}, "slide beside the label"},
+  };
+  const Snapshot first(form.Widget());
+  for (const Expected& e : expected) EXPECT_TRUE(PixelIs(first, e.x, e.y, e.blue)) << e.what;
+
+  LoadFromPassingFile(*slide, "second_slide.jpg", SolidPicture("jpeg", 8, 5, 0x00FF00FF));  // green
+  RunLoopFor(150);
+  const Snapshot second(form.Widget());
+  for (const Expected& e : expected) EXPECT_TRUE(PixelIs(second, e.x, e.y, e.green)) << e.what;
+
+  shade->SetVisible(false);
+  RunLoopFor(150);
+  EXPECT_TRUE(PixelIs(Snapshot(form.Widget()), 25, 5, {0, 255, 0})) << "slide where the shade was";
+}
+
 // No pixmap side may pass 32767: a picture drawn wider keeps its bitmap.
 TEST_F(Form, FileWiderThanAnyPixmapStaysABitmap) {
   TTestForm form(nullptr);
