@@ -50,6 +50,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/screen_changes.h"
 #include "bench/screen_samples.h"
 
 namespace {
@@ -58,7 +59,8 @@ constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 // How long the slide must stay on screen for the picture to count as settled.
 constexpr std::int64_t kHoldNs = 1'000'000'000;
-// Between two looks at the screen.
+// Between two looks at the screen, at the most: the probe looks at once
+// when the display reports that something was drawn.
 constexpr auto kLookInterval = std::chrono::milliseconds(4);
 
 std::int64_t NowNs() {
@@ -265,7 +267,8 @@ class Watch {
       : display_(display),
         program_(program),
         deadline_(deadline),
-        patches_(bench::SamplePatches(kScreenWidth, kScreenHeight)) {}
+        patches_(bench::SamplePatches(kScreenWidth, kScreenHeight)),
+        changes_(display) {}
 
   // The first look from which on the screen kept showing these colours for
   // a whole second, and the program's processor time at that look. Fails
@@ -295,7 +298,7 @@ class Watch {
       if (look > deadline_) {
         Fail(std::string("no ") + what + " in time (closest look off by " + std::to_string(closest) + ")");
       }
-      std::this_thread::sleep_for(kLookInterval);
+      changes_.WaitAtMost(kLookInterval);
     }
   }
 
@@ -309,6 +312,7 @@ class Watch {
   Child& program_;
   std::int64_t deadline_;
   std::vector<bench::Patch> patches_;
+  bench::ScreenChanges changes_;
 };
 
 }  // namespace
