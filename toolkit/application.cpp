@@ -54,6 +54,7 @@ void PrepareStoredPictures() {
 
 [[noreturn]] void EndProcess(int status) {
   std::fflush(stdout);
+  FinishFontPreparation();
   std::exit(status);
 }
 
@@ -108,6 +109,7 @@ void TApplication::Run() {
     while (!terminated_ && gtk_events_pending()) gtk_main_iteration_do(FALSE);
     if (!terminated_) gtk_main_iteration_do(TRUE);
   } while (!terminated_);
+  FinishFontPreparation();  // the process ends next
 }
 
 namespace {

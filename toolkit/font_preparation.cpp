@@ -104,6 +104,10 @@ void StartFontPreparation() {
   pending = future;
 }
 
+void FinishFontPreparation() {
+  if (pending && !handedOver) pending->wait();
+}
+
 PangoFontMap* PreparedFontMap() {
   if (!handedOver && pending) {
     handedOver = true;

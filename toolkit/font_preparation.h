@@ -14,3 +14,8 @@ void StartFontPreparation();
 // (waits until it is ready); nullptr when no preparation was started, or
 // it failed (the caller then uses Pango's default map as it comes).
 PangoFontMap* PreparedFontMap();
+
+// Waits until a preparation that was started has ended. The process must
+// not end while the second thread still shapes text: the font libraries
+// free their tables as the process ends, from under it.
+void FinishFontPreparation();
