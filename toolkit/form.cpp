@@ -24,9 +24,10 @@ struct TForm::Native {
   GdkPixmap* BackBuffer(GdkWindow* shown);
   // Copies `region` of the back buffer to the window.
   void ShowFromBackBuffer(GdkWindow* shown, GdkRegion* region);
-  // The part of `region` that the control under all of `area` may paint
-  // straight on the window; null when it all goes through the back buffer.
-  static GdkRegionPtr StraightPart(const TForm& form, const GdkRegion* region, const TRect& area);
+  // The part of `region` that control `under`, the one under all of the
+  // exposed area, may paint straight on the window; null when it all goes
+  // through the back buffer.
+  static GdkRegionPtr StraightPart(const TForm& form, const GdkRegion* region, std::size_t under);
 
   GtkWidget* window = nullptr;
   GObjectPtr<GdkPixmap> backBuffer;
@@ -213,7 +214,8 @@ gboolean TForm::Native::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpoin
   Dispatch([&] {
     GdkWindow* shown = gtk_widget_get_window(widget);
     const TRect area{event->area.x, event->area.y, event->area.width, event->area.height};
-    GdkRegionPtr straight = StraightPart(*form, event->region, area);
+    const std::size_t under = form->FirstControlToPaint(area);
+    GdkRegionPtr straight = StraightPart(*form, event->region, under);
     GdkRegionPtr buffered(gdk_region_copy(event->region));
     if (straight) gdk_region_subtract(buffered.get(), straight.get());
     if (!gdk_region_empty(buffered.get())) {
@@ -232,15 +234,14 @@ gboolean TForm::Native::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpoin
       CairoPtr cr(gdk_cairo_create(shown));
       gdk_cairo_region(cr.get(), straight.get());
       cairo_clip(cr.get());
-      PaintControl(cr.get(), *form->controls_[form->FirstControlToPaint(area)]);
+      PaintControl(cr.get(), *form->controls_[under]);
       cairo_surface_flush(cairo_get_target(cr.get()));
     }
   });
   return TRUE;
 }
 
-GdkRegionPtr TForm::Native::StraightPart(const TForm& form, const GdkRegion* region, const TRect& area) {
-  const std::size_t under = form.FirstControlToPaint(area);
+GdkRegionPtr TForm::Native::StraightPart(const TForm& form, const GdkRegion* region, std::size_t under) {
   if (under == form.controls_.size() || !form.controls_[under]->PaintsEachPixelOnce()) return nullptr;
   GdkRegionPtr straight(gdk_region_copy(region));
   for (std::size_t i = under + 1; i < form.controls_.size(); ++i) {
