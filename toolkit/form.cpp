@@ -19,6 +19,11 @@ struct TForm::Native {
   static gboolean OnExpose(GtkWidget*, GdkEventExpose*, gpointer self);
   static gboolean OnKey(GtkWidget*, GdkEventKey*, gpointer self);
   static gboolean OnMotion(GtkWidget*, GdkEventMotion*, gpointer self);
+  // Paints what the form's controls asked to have repainted.
+  static gboolean OnRepaintDue(gpointer self);
+
+  // Paints `region` of the window: every control under it, in order.
+  static void Paint(TForm& form, GdkWindow* shown, const GdkRegion* region);
 
   // The off-screen copy of the window, made at the window's size and kept.
   GdkPixmap* BackBuffer(GdkWindow* shown);
@@ -32,6 +37,10 @@ struct TForm::Native {
   GtkWidget* window = nullptr;
   GObjectPtr<GdkPixmap> backBuffer;
   GObjectPtr<GdkGC> copyContext;
+  // What the controls asked to have repainted since the last paint, and the
+  // idle source that will paint it.
+  GdkRegionPtr repaintDue;
+  guint repaintSource = 0;
   std::optional<TCursor> shownCursor;  // the pointer shape last given to the window
   GdkCursorPtr blankCursor;
   GdkCursorPtr arrowCursor;
@@ -59,6 +68,7 @@ TForm::TForm(TComponent* owner) : TControlHost(owner), native_(std::make_unique<
 TForm::~TForm() {
   // Controls tell the form when they go, so they go while it still stands.
   DestroyComponents();
+  if (native_->repaintSource != 0) g_source_remove(native_->repaintSource);
   gtk_widget_destroy(native_->window);
 }
 
@@ -196,11 +206,47 @@ void TForm::RemoveControl(TControl* control) { std::erase(controls_, control); }
 
 bool TForm::HasNativeWindow() const { return gtk_widget_get_realized(native_->window); }
 
+// A control's repaint is the form's own, not GDK's: GDK would route it
+// through its update machinery, an expose event and a scratch pixmap of the
+// area made and freed on the display, every second for the clock. The
+// paint still happens in the event loop once the handler has returned, at
+// GDK's repaint priority. A window that is not on screen is painted in
+// full by the expose that shows it.
 void TForm::InvalidateRect(const TRect& rect) {
-  GtkWidget* window = native_->window;
   if (!HasNativeWindow() || rect.Width <= 0 || rect.Height <= 0) return;
-  GdkRectangle area{rect.Left, rect.Top, rect.Width, rect.Height};
-  gdk_window_invalidate_rect(gtk_widget_get_window(window), &area, FALSE);
+  GdkWindow* shown = gtk_widget_get_window(native_->window);
+  if (!gdk_window_is_viewable(shown)) return;
+  const GdkRectangle area{rect.Left, rect.Top, rect.Width, rect.Height};
+  if (native_->repaintDue) {
+    gdk_region_union_with_rect(native_->repaintDue.get(), &area);
+  } else {
+    native_->repaintDue.reset(gdk_region_rectangle(&area));
+  }
+  if (native_->repaintSource == 0) {
+    native_->repaintSource = g_idle_add_full(GDK_PRIORITY_REDRAW, &Native::OnRepaintDue, this, nullptr);
+  }
+}
+
+gboolean TForm::Native::OnRepaintDue(gpointer self) {
+  auto* form = static_cast<TForm*>(self);
+  Native& native = *form->native_;
+  native.repaintSource = 0;
+  GdkRegionPtr due = std::move(native.repaintDue);
+  GdkWindow* shown = gtk_widget_get_window(native.window);
+  if (!gdk_window_is_viewable(shown)) return FALSE;  // its expose will paint it all
+  int width = 0, height = 0;
+  gdk_drawable_get_size(shown, &width, &height);
+  const GdkRectangle window{0, 0, width, height};
+  GdkRegionPtr inside(gdk_region_rectangle(&window));
+  gdk_region_intersect(due.get(), inside.get());
+  if (!gdk_region_empty(due.get())) Dispatch([&] { Paint(*form, shown, due.get()); });
+  return FALSE;
+}
+
+gboolean TForm::Native::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer self) {
+  auto* form = static_cast<TForm*>(self);
+  Dispatch([&] { Paint(*form, gtk_widget_get_window(widget), event->region); });
+  return TRUE;
 }
 
 // Where the control under the whole area paints each pixel once and no
@@ -209,36 +255,33 @@ void TForm::InvalidateRect(const TRect& rect) {
 // of two, into the back buffer and out of it. The rest is drawn in the back
 // buffer first; the two parts then reach the window in consecutive
 // requests, so no pixel is ever seen half drawn.
-gboolean TForm::Native::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer self) {
-  auto* form = static_cast<TForm*>(self);
-  Dispatch([&] {
-    GdkWindow* shown = gtk_widget_get_window(widget);
-    const TRect area{event->area.x, event->area.y, event->area.width, event->area.height};
-    const std::size_t under = form->FirstControlToPaint(area);
-    GdkRegionPtr straight = StraightPart(*form, event->region, under);
-    GdkRegionPtr buffered(gdk_region_copy(event->region));
-    if (straight) gdk_region_subtract(buffered.get(), straight.get());
-    if (!gdk_region_empty(buffered.get())) {
-      GdkRectangle extents;
-      gdk_region_get_clipbox(buffered.get(), &extents);
-      {
-        CairoPtr cr(gdk_cairo_create(form->native_->BackBuffer(shown)));
-        gdk_cairo_region(cr.get(), buffered.get());
-        cairo_clip(cr.get());
-        form->PaintArea(cr.get(), {extents.x, extents.y, extents.width, extents.height});
-        cairo_surface_flush(cairo_get_target(cr.get()));
-      }
-      form->native_->ShowFromBackBuffer(shown, buffered.get());
-    }
-    if (straight) {
-      CairoPtr cr(gdk_cairo_create(shown));
-      gdk_cairo_region(cr.get(), straight.get());
+void TForm::Native::Paint(TForm& form, GdkWindow* shown, const GdkRegion* region) {
+  GdkRectangle clipbox;
+  gdk_region_get_clipbox(region, &clipbox);
+  const TRect area{clipbox.x, clipbox.y, clipbox.width, clipbox.height};
+  const std::size_t under = form.FirstControlToPaint(area);
+  GdkRegionPtr straight = StraightPart(form, region, under);
+  GdkRegionPtr buffered(gdk_region_copy(region));
+  if (straight) gdk_region_subtract(buffered.get(), straight.get());
+  if (!gdk_region_empty(buffered.get())) {
+    GdkRectangle extents;
+    gdk_region_get_clipbox(buffered.get(), &extents);
+    {
+      CairoPtr cr(gdk_cairo_create(form.native_->BackBuffer(shown)));
+      gdk_cairo_region(cr.get(), buffered.get());
       cairo_clip(cr.get());
-      PaintControl(cr.get(), *form->controls_[under]);
+      form.PaintArea(cr.get(), {extents.x, extents.y, extents.width, extents.height});
       cairo_surface_flush(cairo_get_target(cr.get()));
     }
-  });
-  return TRUE;
+    form.native_->ShowFromBackBuffer(shown, buffered.get());
+  }
+  if (straight) {
+    CairoPtr cr(gdk_cairo_create(shown));
+    gdk_cairo_region(cr.get(), straight.get());
+    cairo_clip(cr.get());
+    PaintControl(cr.get(), *form.controls_[under]);
+    cairo_surface_flush(cairo_get_target(cr.get()));
+  }
 }
 
 GdkRegionPtr TForm::Native::StraightPart(const TForm& form, const GdkRegion* region, std::size_t under) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "tests/unit/toolkit/test_display.h"
@@ -183,6 +184,19 @@ TEST_F(Form, ShrinkingOpaqueLabelUncoversTheSlideUnderIt) {
   const Snapshot shrunk(form.Widget());
   EXPECT_TRUE(PixelIs(shrunk, 5 + wide - 2, middle, {0, 0, 255})) << "slide where the label was";
   EXPECT_TRUE(PixelIs(shrunk, 5, 5, {255, 255, 255})) << "label colour at its corner";
+}
+
+// A repaint asked for and not yet carried out goes with its form.
+TEST_F(Form, RepaintDueWhenTheFormGoesIsDropped) {
+  auto form = std::make_unique<TTestForm>(nullptr);
+  RedFormWithSlide(*form);
+  auto* label = new TLabel(form.get());
+  label->SetColor(0xFFFFFF);
+  ShowAndSettle(*form);
+  if (HasFatalFailure()) return;
+  label->SetCaption("12:00:01");
+  form.reset();
+  RunLoopFor(100);  // the repaint's turn comes with the form gone
 }
 
 // A slide file loaded before the window exists goes to the display as it is
