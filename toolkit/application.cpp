@@ -100,15 +100,10 @@ void TApplication::Run() {
   }
   // Nobody watches the screen to wake it: while the show runs, it stays on.
   const ScreenSaverSuspension keepScreenOn;
-  // A pass handles what is pending without waiting, then waits for and
-  // handles the next event unless termination was requested meanwhile. A
-  // pass ends as soon as termination is requested: under a steady stream of
-  // events, such as a slide interval shorter than a slide's decoding,
-  // something is always pending.
-  do {
-    while (!terminated_ && gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    if (!terminated_) gtk_main_iteration_do(TRUE);
-  } while (!terminated_);
+  // Each pass waits for what is due next and handles it; the loop ends as
+  // soon as termination is requested, even under a steady stream of events,
+  // such as a slide interval shorter than a slide's decoding.
+  while (!terminated_) gtk_main_iteration_do(TRUE);
   FinishFontPreparation();  // the process ends next
 }
 

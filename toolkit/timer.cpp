@@ -2,14 +2,18 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
 #include "runtime/exceptions.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/tick_schedule.h"
 
 namespace {
 
-// Below the repaint (GDK_PRIORITY_REDRAW) and input: they come first.
-constexpr int kRearmPriority = G_PRIORITY_DEFAULT_IDLE;
+// The repaint's own priority (GDK_PRIORITY_REDRAW), below input: input
+// comes first, and the repaint a tick asks for is queued before the
+// re-arming, so it runs first in the same pass of the loop.
+constexpr int kRearmPriority = G_PRIORITY_HIGH_IDLE + 20;
 
 }  // namespace
 
@@ -17,9 +21,29 @@ struct TTimer::Source {
   GSource base;
   TTimer* timer;
 
+  // Ready at the due time while the timer is armed. Reading the due time
+  // at each pass, rather than handing GLib a ready time, spares every
+  // re-arming a wake-up of the loop.
+  static gboolean Prepare(GSource* source, gint* timeout);
+  static gboolean Check(GSource* source);
   static gboolean DispatchTick(GSource* source, GSourceFunc, gpointer);
   static gboolean Rearm(gpointer timer);
 };
+
+gboolean TTimer::Source::Prepare(GSource* source, gint* timeout) {
+  const TTimer& timer = *reinterpret_cast<Source*>(source)->timer;
+  *timeout = -1;
+  if (timer.rearm_ != 0) return FALSE;
+  const gint64 wait = timer.due_ - g_source_get_time(source);
+  if (wait <= 0) return TRUE;
+  *timeout = static_cast<gint>(std::min<gint64>((wait + 999) / 1000, G_MAXINT));
+  return FALSE;
+}
+
+gboolean TTimer::Source::Check(GSource* source) {
+  const TTimer& timer = *reinterpret_cast<Source*>(source)->timer;
+  return timer.rearm_ == 0 && g_source_get_time(source) >= timer.due_;
+}
 
 gboolean TTimer::Source::DispatchTick(GSource* source, GSourceFunc, gpointer) {
   reinterpret_cast<Source*>(source)->timer->Tick();
@@ -57,12 +81,10 @@ void TTimer::Loaded() {
 void TTimer::Restart() {
   Stop();
   if (!enabled_ || interval_ <= 0 || Loading()) return;
-  // Ready time only: no prepare or check step is needed.
-  static GSourceFuncs funcs = {nullptr, nullptr, &Source::DispatchTick, nullptr, nullptr, nullptr};
+  static GSourceFuncs funcs = {&Source::Prepare, &Source::Check, &Source::DispatchTick, nullptr, nullptr, nullptr};
   source_ = reinterpret_cast<Source*>(g_source_new(&funcs, sizeof(Source)));
   source_->timer = this;
   due_ = g_get_monotonic_time() + static_cast<gint64>(interval_) * 1000;
-  g_source_set_ready_time(&source_->base, due_);
   g_source_attach(&source_->base, nullptr);
 }
 
@@ -71,7 +93,6 @@ gboolean TTimer::Source::Rearm(gpointer timer) {
   self->rearm_ = 0;
   const std::int64_t interval = static_cast<std::int64_t>(self->interval_) * 1000;
   self->due_ = NextDueTime(self->due_, interval, g_get_monotonic_time());
-  g_source_set_ready_time(&self->source_->base, self->due_);
   return G_SOURCE_REMOVE;
 }
 
@@ -94,6 +115,5 @@ void TTimer::Tick() {
   // Not due again before input and the repaint the tick asked for have had
   // their turn. When the loop keeps up, that is long before the next due
   // time, and the schedule is the same as re-arming at once.
-  g_source_set_ready_time(&source_->base, -1);
   rearm_ = g_idle_add_full(kRearmPriority, &Source::Rearm, this, nullptr);
 }

@@ -37,6 +37,6 @@ class TTimer : public TComponent {
   int interval_ = 1000;
   bool enabled_ = true;
   Source* source_ = nullptr;  // null when not counting
-  unsigned rearm_ = 0;        // the idle that sets the next due time, while pending
+  unsigned rearm_ = 0;        // the idle that sets the next due time, while pending: not armed
   std::int64_t due_ = 0;      // monotonic microseconds of the next tick
 };
