@@ -1,10 +1,12 @@
 #include "runtime/date_time.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "runtime/exceptions.h"
 
@@ -59,9 +61,20 @@ DateTimeParts Split(TDateTime t) {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// As printf's "%0*d" would write it, without printf's cost: the clock
+// writes six numbers a second.
 void AppendNumber(std::string& out, int value, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*d", width, value);
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  std::string_view text(digits, static_cast<std::size_t>(end - digits));
+  if (text.front() == '-') {
+    out += '-';
+    text.remove_prefix(1);
+    --width;
+  }
+  if (std::cmp_less(text.size(), width)) {
+    out.append(static_cast<std::size_t>(width) - text.size(), '0');
+  }
   out += text;
 }
 
