@@ -25,8 +25,10 @@ struct TForm::Native {
   // Paints `region` of the window: every control under it, in order.
   static void Paint(TForm& form, GdkWindow* shown, const GdkRegion* region);
 
-  // The off-screen copy of the window, made at the window's size and kept.
-  GdkPixmap* BackBuffer(GdkWindow* shown);
+  // The off-screen copy of the window, made at the window's size and kept,
+  // and its drawing surface, kept with it: a surface made for each paint
+  // would cost the display a picture made and freed every time.
+  cairo_surface_t* BackBuffer(GdkWindow* shown);
   // Copies `region` of the back buffer to the window.
   void ShowFromBackBuffer(GdkWindow* shown, GdkRegion* region);
   // The part of `region` that control `under`, the one under all of the
@@ -36,6 +38,7 @@ struct TForm::Native {
 
   GtkWidget* window = nullptr;
   GObjectPtr<GdkPixmap> backBuffer;
+  CairoSurfacePtr backBufferSurface;
   GObjectPtr<GdkGC> copyContext;
   // What the controls asked to have repainted since the last paint, and the
   // idle source that will paint it.
@@ -233,7 +236,7 @@ gboolean TForm::Native::OnRepaintDue(gpointer self) {
   native.repaintSource = 0;
   GdkRegionPtr due = std::move(native.repaintDue);
   GdkWindow* shown = gtk_widget_get_window(native.window);
-  if (!gdk_window_is_viewable(shown)) return FALSE;  // its expose will paint it all
+  if (shown == nullptr || !gdk_window_is_viewable(shown)) return FALSE;  // its expose will paint it all
   int width = 0, height = 0;
   gdk_drawable_get_size(shown, &width, &height);
   const GdkRectangle window{0, 0, width, height};
@@ -267,7 +270,7 @@ void TForm::Native::Paint(TForm& form, GdkWindow* shown, const GdkRegion* region
     GdkRectangle extents;
     gdk_region_get_clipbox(buffered.get(), &extents);
     {
-      CairoPtr cr(gdk_cairo_create(form.native_->BackBuffer(shown)));
+      CairoPtr cr(cairo_create(form.native_->BackBuffer(shown)));
       gdk_cairo_region(cr.get(), buffered.get());
       cairo_clip(cr.get());
       form.PaintArea(cr.get(), {extents.x, extents.y, extents.width, extents.height});
@@ -299,16 +302,21 @@ GdkRegionPtr TForm::Native::StraightPart(const TForm& form, const GdkRegion* reg
   return straight;
 }
 
-GdkPixmap* TForm::Native::BackBuffer(GdkWindow* shown) {
+cairo_surface_t* TForm::Native::BackBuffer(GdkWindow* shown) {
   int width = 0, height = 0;
   gdk_drawable_get_size(shown, &width, &height);
   int bufferWidth = 0, bufferHeight = 0;
   if (backBuffer) gdk_drawable_get_size(backBuffer.get(), &bufferWidth, &bufferHeight);
   if (!backBuffer || bufferWidth != width || bufferHeight != height) {
-    backBuffer.reset();  // the old one goes first: two would hold the display's memory twice
+    // The old one goes first, its surface before it: two would hold the
+    // display's memory twice.
+    backBufferSurface.reset();
+    backBuffer.reset();
     backBuffer.reset(gdk_pixmap_new(shown, std::max(width, 1), std::max(height, 1), -1));
+    CairoPtr cr(gdk_cairo_create(backBuffer.get()));
+    backBufferSurface.reset(cairo_surface_reference(cairo_get_target(cr.get())));
   }
-  return backBuffer.get();
+  return backBufferSurface.get();
 }
 
 void TForm::Native::ShowFromBackBuffer(GdkWindow* shown, GdkRegion* region) {
