@@ -231,8 +231,10 @@ std::vector<XWindow> ProgramWindows(Display* display, pid_t pid) {
 }
 
 std::optional<XWindow> FindMainWindow(Display* display, pid_t pid) {
+  // A message box destroyed while its properties are read looks like no box
+  // at all; one still on screen after the read was read whole.
   for (const XWindow& w : ProgramWindows(display, pid))
-    if (!w.IsDialog()) return w;
+    if (!w.IsDialog() && w.Viewable()) return w;
   return std::nullopt;
 }
 
