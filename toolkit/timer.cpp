@@ -1,5 +1,6 @@
 #include "toolkit/timer.h"
 
+#include <gdk/gdk.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -10,10 +11,10 @@
 
 namespace {
 
-// The repaint's own priority (GDK_PRIORITY_REDRAW), below input: input
-// comes first, and the repaint a tick asks for is queued before the
-// re-arming, so it runs first in the same pass of the loop.
-constexpr int kRearmPriority = G_PRIORITY_HIGH_IDLE + 20;
+// The repaint's own priority, below input: input comes first, and the
+// repaint a tick asks for is queued before the re-arming, so it runs first
+// in the same pass of the loop.
+constexpr int kRearmPriority = GDK_PRIORITY_REDRAW;
 
 }  // namespace
 
@@ -40,9 +41,10 @@ gboolean TTimer::Source::Prepare(GSource* source, gint* timeout) {
   return FALSE;
 }
 
+// The same test after the wait: the source's time has been read anew.
 gboolean TTimer::Source::Check(GSource* source) {
-  const TTimer& timer = *reinterpret_cast<Source*>(source)->timer;
-  return timer.rearm_ == 0 && g_source_get_time(source) >= timer.due_;
+  gint unused = 0;
+  return Prepare(source, &unused);
 }
 
 gboolean TTimer::Source::DispatchTick(GSource* source, GSourceFunc, gpointer) {
