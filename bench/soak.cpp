@@ -12,8 +12,6 @@
 // The last line: growth from the first 1000 loads to the end.
 
 // The harness first: GoogleTest before Xlib's macros, Xlib before XRes.
-#include "harness.h"
-
 #include <X11/extensions/XRes.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -30,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "tests/unit/imaging/test_pictures.h"
 
 namespace {
@@ -46,8 +45,8 @@ constexpr long kSampleEvery = 1000;
 void Photo(int x, int y, unsigned char* samples, int components) {
   for (int c = 0; c < components; ++c) {
     const unsigned grain = (static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u) >> 27;
-    samples[c] = static_cast<unsigned char>(
-        127 + 100 * std::sin(x * 0.013 + c) * std::cos(y * 0.021 - c) + static_cast<int>(grain));
+    samples[c] = static_cast<unsigned char>(127 + 100 * std::sin(x * 0.013 + c) * std::cos(y * 0.021 - c) +
+                                            static_cast<int>(grain));
   }
 }
 
@@ -73,9 +72,10 @@ void WriteSlides() {
     e2e::WriteFile(e2e::SlidePath(static_cast<int>(i + 1)),
                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
-  std::printf("slides: 1024x768 baseline, progressive, 800x600 grayscale, 640x480 CMYK, empty, "
-              "1024x768 restart markers, 1280x960 progressive grayscale, 512x384 YCCK, 1600x1200 baseline, "
-              "320x240 progressive with restart markers\n");
+  std::printf(
+      "slides: 1024x768 baseline, progressive, 800x600 grayscale, 640x480 CMYK, empty, "
+      "1024x768 restart markers, 1280x960 progressive grayscale, 512x384 YCCK, 1600x1200 baseline, "
+      "320x240 progressive with restart markers\n");
 }
 
 bool IsSlideName(const char* name) {
@@ -182,8 +182,8 @@ struct Sample {
 Sample Take(long loads, double seconds, const e2e::XServer& x, const e2e::Program& program) {
   const Sample s{loads, seconds, ResidentKb(program.Pid()), OpenDescriptors(program.Pid()),
                  ClientResources(x.display(), program.Pid())};
-  std::printf("loads %6ld  %7.1f s  RSS %7ld KB  fds %3ld  X resources %5ld  pixmap bytes %9ld\n", s.loads,
-              s.seconds, s.residentKb, s.descriptors, s.x.count, s.x.pixmapBytes);
+  std::printf("loads %6ld  %7.1f s  RSS %7ld KB  fds %3ld  X resources %5ld  pixmap bytes %9ld\n", s.loads, s.seconds,
+              s.residentKb, s.descriptors, s.x.count, s.x.pixmapBytes);
   std::fflush(stdout);
   return s;
 }
@@ -198,8 +198,7 @@ int Soak(long wantedLoads, int intervalMs) {
   e2e::XServer x({.width = kScreenWidth, .height = kScreenHeight});
   e2e::Program program(x);
   if (!program.WaitForMainWindow()) throw std::runtime_error("no window: " + program.Describe());
-  std::printf("interval %d ms, screen %dx%d, %ld loads wanted\n", intervalMs, kScreenWidth, kScreenHeight,
-              wantedLoads);
+  std::printf("interval %d ms, screen %dx%d, %ld loads wanted\n", intervalMs, kScreenWidth, kScreenHeight, wantedLoads);
 
   const auto start = std::chrono::steady_clock::now();
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
@@ -230,9 +229,10 @@ int Soak(long wantedLoads, int intervalMs) {
 
   const Sample& first = samples.front();
   const Sample& last = samples.back();
-  std::printf("%.0f loads a second; a key ended the show with status 0\n", static_cast<double>(last.loads) / last.seconds);
-  std::printf("growth from %ld to %ld loads: RSS %+ld KB, fds %+ld, X resources %+ld, pixmap bytes %+ld\n",
-              first.loads, last.loads, last.residentKb - first.residentKb, last.descriptors - first.descriptors,
+  std::printf("%.0f loads a second; a key ended the show with status 0\n",
+              static_cast<double>(last.loads) / last.seconds);
+  std::printf("growth from %ld to %ld loads: RSS %+ld KB, fds %+ld, X resources %+ld, pixmap bytes %+ld\n", first.loads,
+              last.loads, last.residentKb - first.residentKb, last.descriptors - first.descriptors,
               last.x.count - first.x.count, last.x.pixmapBytes - first.x.pixmapBytes);
   return 0;
 }

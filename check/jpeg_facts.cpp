@@ -16,8 +16,8 @@ void AddMemory(JpegFacts& facts, const std::vector<imaging::ComponentSampling>& 
   int tallest = 1;
   for (const imaging::ComponentSampling& c : components) tallest = std::max(tallest, c.vertical);
   if (facts.progressive) {
-    facts.coefficientBytes = imaging::WholePictureCoefficientBytes(static_cast<std::uint32_t>(facts.width),
-                                                                   static_cast<std::uint32_t>(facts.height), components);
+    facts.coefficientBytes = imaging::WholePictureCoefficientBytes(
+        static_cast<std::uint32_t>(facts.width), static_cast<std::uint32_t>(facts.height), components);
   }
   facts.rowBytes = static_cast<std::uint64_t>(facts.width) * static_cast<std::uint64_t>(facts.components) *
                    static_cast<std::uint64_t>(tallest) * 8 * 2;

@@ -62,10 +62,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   Screen* screen = DefaultScreenOfDisplay(display.get());
-  std::unique_ptr<XImage, ImageDestroyer> image(XGetImage(display.get(), RootWindowOfScreen(screen), 0, 0,
-                                                          static_cast<unsigned>(WidthOfScreen(screen)),
-                                                          static_cast<unsigned>(HeightOfScreen(screen)), AllPlanes,
-                                                          ZPixmap));
+  std::unique_ptr<XImage, ImageDestroyer> image(
+      XGetImage(display.get(), RootWindowOfScreen(screen), 0, 0, static_cast<unsigned>(WidthOfScreen(screen)),
+                static_cast<unsigned>(HeightOfScreen(screen)), AllPlanes, ZPixmap));
   if (!image || !WritePng(argv[1], *image)) {
     std::fprintf(stderr, "screenshot: cannot save %s\n", argv[1]);
     return 1;

@@ -21,8 +21,7 @@ struct DateTimeParts {
 };
 
 std::int64_t DayNumber(int year, int month, int day) {
-  const std::chrono::year_month_day date{std::chrono::year{year},
-                                         std::chrono::month{static_cast<unsigned>(month)},
+  const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                                          std::chrono::day{static_cast<unsigned>(day)}};
   if (!date.ok()) {
     char text[64];
@@ -51,12 +50,15 @@ DateTimeParts Split(TDateTime t) {
       msOfDay = 0;
     }
   }
-  const std::chrono::year_month_day date{
-      std::chrono::sys_days{std::chrono::days{day - kUnixEpochDay}}};
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day - kUnixEpochDay}}};
   const auto ms = static_cast<int>(msOfDay);
-  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-          static_cast<int>(static_cast<unsigned>(date.day())), ms / 3600000, ms / 60000 % 60,
-          ms / 1000 % 60, ms % 1000};
+  return {static_cast<int>(date.year()),
+          static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day())),
+          ms / 3600000,
+          ms / 60000 % 60,
+          ms / 1000 % 60,
+          ms % 1000};
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -84,24 +86,20 @@ void AppendNumber(std::string& out, int value, int width) {
 
 }  // namespace
 
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
-                         int ms) {
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int ms) {
   if (year < 1 || year > 9999) {
     char text[32];
     std::snprintf(text, sizeof text, "Invalid year %d", year);
     throw EConvertError(text);
   }
   const std::int64_t days = DayNumber(year, month, day);
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
-      ms < 0 || ms > 999) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || ms < 0 || ms > 999) {
     char text[64];
-    std::snprintf(text, sizeof text, "Invalid time %02d:%02d:%02d.%03d", hour, minute, second,
-                  ms);
+    std::snprintf(text, sizeof text, "Invalid time %02d:%02d:%02d.%03d", hour, minute, second, ms);
     throw EConvertError(text);
   }
   const double fraction =
-      static_cast<double>(((hour * 60 + minute) * 60 + second) * 1000 + ms) /
-      static_cast<double>(kMsPerDay);
+      static_cast<double>(((hour * 60 + minute) * 60 + second) * 1000 + ms) / static_cast<double>(kMsPerDay);
   const auto whole = static_cast<double>(days);
   return days >= 0 ? whole + fraction : whole - fraction;
 }
@@ -141,9 +139,12 @@ std::string FormatDateTime(const std::string& pattern, TDateTime t) {
         AppendNumber(out, afterHour ? p.minute : p.month, width);
         break;
       case 'y':
-        if (run == 2) AppendNumber(out, p.year % 100, 2);
-        else if (run == 4) AppendNumber(out, p.year, 4);
-        else BadPattern("token \"" + tokenText + "\"", pattern);
+        if (run == 2)
+          AppendNumber(out, p.year % 100, 2);
+        else if (run == 4)
+          AppendNumber(out, p.year, 4);
+        else
+          BadPattern("token \"" + tokenText + "\"", pattern);
         break;
       case 'h':
         if (!oneOrTwo) BadPattern("token \"" + tokenText + "\"", pattern);
@@ -158,9 +159,12 @@ std::string FormatDateTime(const std::string& pattern, TDateTime t) {
         AppendNumber(out, p.second, width);
         break;
       case 'z':
-        if (run == 1) AppendNumber(out, p.ms, 1);
-        else if (run == 3) AppendNumber(out, p.ms, 3);
-        else BadPattern("token \"" + tokenText + "\"", pattern);
+        if (run == 1)
+          AppendNumber(out, p.ms, 1);
+        else if (run == 3)
+          AppendNumber(out, p.ms, 3);
+        else
+          BadPattern("token \"" + tokenText + "\"", pattern);
         break;
     }
     afterHour = token == 'h';

@@ -7,8 +7,7 @@
 using TDateTime = double;
 
 // Raises EConvertError when a part is out of range.
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute,
-                         int second, int ms);
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int ms);
 
 // Formats with built-in settings, never the locale's:
 //   d dd      day of the month (dd: two digits)

@@ -8,8 +8,7 @@
 
 class Exception : public std::runtime_error {
  public:
-  explicit Exception(const std::string& message)
-      : std::runtime_error(message), address_(__builtin_return_address(0)) {}
+  explicit Exception(const std::string& message) : std::runtime_error(message), address_(__builtin_return_address(0)) {}
 
   std::string Message() const { return what(); }
   // The kind's name, as the report shows it.
@@ -20,11 +19,11 @@ class Exception : public std::runtime_error {
   const void* address_;
 };
 
-#define VITRANA_EXCEPTION_KIND(Kind, Base)                          \
-  class Kind : public Base {                                        \
-   public:                                                          \
-    using Base::Base;                                               \
-    const char* ClassName() const override { return #Kind; }        \
+#define VITRANA_EXCEPTION_KIND(Kind, Base)                   \
+  class Kind : public Base {                                 \
+   public:                                                   \
+    using Base::Base;                                        \
+    const char* ClassName() const override { return #Kind; } \
   }
 
 // A file could not be opened or read ("File not found", "Access denied", ...).

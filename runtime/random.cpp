@@ -35,9 +35,7 @@ Pcg32& Generator() {
 
 }  // namespace
 
-void Randomize() {
-  Generator().Seed(static_cast<std::uint64_t>(std::time(nullptr)));
-}
+void Randomize() { Generator().Seed(static_cast<std::uint64_t>(std::time(nullptr))); }
 
 void RandSeed(std::uint32_t seed) { Generator().Seed(seed); }
 

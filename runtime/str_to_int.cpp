@@ -17,9 +17,12 @@ constexpr std::size_t kMaxLength = 255;
 // The value of c as a digit of the base, or -1.
 int DigitValue(char c, unsigned base) {
   int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    value = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    value = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    value = c - 'A' + 10;
   return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
 }
 
@@ -68,10 +71,9 @@ std::int32_t StrToInt(const std::string& text) {
   const unsigned base = ReadBase(text, pos);
   // Decimal numbers are signed 64-bit values; the other bases may use all 64
   // bits.
-  const std::uint64_t limit =
-      base != 10 ? std::numeric_limits<std::uint64_t>::max()
-      : negative ? std::uint64_t{1} << 63
-                 : (std::uint64_t{1} << 63) - 1;
+  const std::uint64_t limit = base != 10 ? std::numeric_limits<std::uint64_t>::max()
+                              : negative ? std::uint64_t{1} << 63
+                                         : (std::uint64_t{1} << 63) - 1;
 
   std::uint64_t magnitude = 0;
   std::size_t digits = 0;

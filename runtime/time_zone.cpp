@@ -64,8 +64,8 @@ TDateTime LocalDateTime(std::time_t utcSeconds, int milliseconds) {
   }
   // A leap second of a "right/" zone shows as the last second of its minute.
   const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
-  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                        local.tm_min, second, milliseconds);
+  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, second,
+                        milliseconds);
 }
 
 TDateTime Now() {

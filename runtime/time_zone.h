@@ -19,5 +19,4 @@ TDateTime LocalDateTime(std::time_t utcSeconds, int milliseconds);
 // The TZ setting ":name" for the zone named on the first line of the given
 // file, when zoneDir holds that zone; "" when the file is missing or
 // unreadable, names nothing, or names a zone that is not there.
-std::string TimezoneFileSetting(const std::string& timezoneFile,
-                                const std::string& zoneDir);
+std::string TimezoneFileSetting(const std::string& timezoneFile, const std::string& zoneDir);

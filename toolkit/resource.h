@@ -5,7 +5,7 @@
 #include <string_view>
 
 struct Resource {
-  std::string_view name;             // file name, without directory
+  std::string_view name;  // file name, without directory
   std::span<const unsigned char> bytes;
 };
 

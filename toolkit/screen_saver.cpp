@@ -1,7 +1,7 @@
 #include "toolkit/screen_saver.h"
 
-#include <gdk/gdkx.h>
 #include <X11/extensions/scrnsaver.h>
+#include <gdk/gdkx.h>
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "ico_encoder.h"
 
-#include "png_encoder.h"
-
 #include <stdexcept>
+
+#include "png_encoder.h"
 
 namespace {
 

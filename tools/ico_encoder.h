@@ -2,11 +2,11 @@
 // ICO files written by hand: each image either as a 32-bit bitmap with its
 // 1-bit AND mask, or as an embedded PNG (the way 256-pixel images are kept).
 
-#include "rgba_image.h"
-
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "rgba_image.h"
 
 struct IcoImage {
   RgbaImage picture;

@@ -1,10 +1,10 @@
 #include "logo_drawing.h"
 
-#include "cairo_handles.h"
-
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+
+#include "cairo_handles.h"
 
 namespace {
 
@@ -174,8 +174,7 @@ void DrawWordmark(cairo_t* cr) {
     LetterDrawer draw;
     double width;
   };
-  const Letter letters[] = {{LetterO, 100}, {LetterR, 80}, {LetterV, 92},
-                            {LetterE, 70},  {LetterL, 66}, {LetterA, 92}};
+  const Letter letters[] = {{LetterO, 100}, {LetterR, 80}, {LetterV, 92}, {LetterE, 70}, {LetterL, 66}, {LetterA, 92}};
   double total = 0;
   for (const Letter& letter : letters) total += letter.width;
   total += kLetterGap * (std::size(letters) - 1);

@@ -2,10 +2,10 @@
 // The operating system's logo: a rounded frame with a star in its top edge
 // and the wordmark inside, as one silhouette shared by the logo and its shadow.
 
-#include "rgba_image.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "rgba_image.h"
 
 inline constexpr int kLogoWidth = 800;
 inline constexpr int kLogoHeight = 260;

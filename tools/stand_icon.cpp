@@ -1,9 +1,9 @@
 #include "stand_icon.h"
 
-#include "cairo_handles.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "cairo_handles.h"
 
 namespace {
 

@@ -55,8 +55,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   PublishField("Timer1", Timer1);
   PublishField("Timer2", Timer2);
   PublishMethod("FormCreate", TNotifyEvent([this](TObject* sender) { FormCreate(sender); }));
-  PublishMethod("FormKeyPress",
-                TKeyPressEvent([this](TObject* sender, char& key) { FormKeyPress(sender, key); }));
+  PublishMethod("FormKeyPress", TKeyPressEvent([this](TObject* sender, char& key) { FormKeyPress(sender, key); }));
   PublishMethod("Timer1Timer", TNotifyEvent([this](TObject* sender) { Timer1Timer(sender); }));
   PublishMethod("Timer2Timer", TNotifyEvent([this](TObject* sender) { Timer2Timer(sender); }));
 }

@@ -2,14 +2,14 @@
 // The window module: the main window class, its handlers and the state
 // they share.
 
+#include <cstdint>
+#include <string>
+
 #include "runtime/text_file.h"
 #include "toolkit/form.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/timer.h"
-
-#include <cstdint>
-#include <string>
 
 class TForm1 : public TForm {
  public:
@@ -37,11 +37,11 @@ extern TForm1* Form1;
 int ClockTop(std::int32_t draw, int screenHeight);
 
 // Module state, zero when the program starts.
-extern std::uint16_t COUNT;       // the number of the slide on screen
-extern bool FIRST_START;          // true until the first tick has shown slide 2
-extern std::int32_t Y;            // the last draw for the clock's height
-extern std::string VERSION;       // the operating system's version line
-extern std::string TIME_SLIDER;   // the interval line as read
-extern std::string CURRENT_TD;    // clock text up to the minutes
-extern std::string CURRENT_SEC;   // clock text's seconds
-extern TextFile F;                // serves both settings reads
+extern std::uint16_t COUNT;      // the number of the slide on screen
+extern bool FIRST_START;         // true until the first tick has shown slide 2
+extern std::int32_t Y;           // the last draw for the clock's height
+extern std::string VERSION;      // the operating system's version line
+extern std::string TIME_SLIDER;  // the interval line as read
+extern std::string CURRENT_TD;   // clock text up to the minutes
+extern std::string CURRENT_SEC;  // clock text's seconds
+extern TextFile F;               // serves both settings reads

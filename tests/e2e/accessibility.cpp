@@ -1,14 +1,14 @@
 #include "accessibility.h"
 
-#include "wait.h"
-#include "x_server.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <sstream>
 #include <stdexcept>
+
+#include "wait.h"
+#include "x_server.h"
 
 namespace e2e {
 namespace {
@@ -51,18 +51,17 @@ std::pair<int, std::string> RunReader(const AccessibilityBus& bus, std::vector<s
 
 }  // namespace
 
-AccessibilityBus::AccessibilityBus(const XServer& server, std::optional<uid_t> user)
-    : server_(server), user_(user) {
+AccessibilityBus::AccessibilityBus(const XServer& server, std::optional<uid_t> user) : server_(server), user_(user) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) < 0) throw std::runtime_error("pipe2 failed");
   try {
-    daemon_ = std::make_unique<ChildProcess>(ChildOptions{
-        .argv = {"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(fds[1])},
-        .env = server.ClientEnvironment(),
-        .ownProcessGroup = true,
-        .uid = user,
-        .gid = user,
-        .inheritFd = fds[1]});
+    daemon_ = std::make_unique<ChildProcess>(
+        ChildOptions{.argv = {"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(fds[1])},
+                     .env = server.ClientEnvironment(),
+                     .ownProcessGroup = true,
+                     .uid = user,
+                     .gid = user,
+                     .inheritFd = fds[1]});
   } catch (...) {
     close(fds[0]);
     close(fds[1]);

@@ -3,14 +3,14 @@
 // private session bus on which GTK's accessibility bridge publishes the
 // widgets, read by tools/dialogs.py.
 
-#include "child_process.h"
-
 #include <sys/types.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "child_process.h"
 
 namespace e2e {
 

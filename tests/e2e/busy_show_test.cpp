@@ -29,8 +29,7 @@ TEST_F(BusyShow, TypedKeyEndsAOneMillisecondShowOfLargeSlides) {
   std::vector<int> order = Slides(events);
   if (!order.empty() && order.front() == 0) order.erase(order.begin());  // before slide 1 was painted
   ASSERT_GE(order.size(), 2u * kSlides) << Describe(events);
-  for (size_t i = 1; i < order.size(); ++i)
-    EXPECT_EQ(order[i], order[i - 1] % kSlides + 1) << Describe(events);
+  for (size_t i = 1; i < order.size(); ++i) EXPECT_EQ(order[i], order[i - 1] % kSlides + 1) << Describe(events);
 
   // Half a second is the bound the show promises, not a speed goal; a
   // sanitized build runs some four times slower and checks for leaks on exit.

@@ -45,8 +45,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 // The child side of the fork: only async-signal-safe calls until exec.
-[[noreturn]] void StartChild(const ChildOptions& options, char* const* argv, char* const* env,
-                             int out, int err, int errorPipe) {
+[[noreturn]] void StartChild(const ChildOptions& options, char* const* argv, char* const* env, int out, int err,
+                             int errorPipe) {
   auto fail = [&] {
     const int e = errno;
     (void)!write(errorPipe, &e, sizeof e);
@@ -140,9 +140,7 @@ void ChildProcess::Stop() {
   const auto end = std::chrono::steady_clock::now() + 3s;
   for (;;) {
     siginfo_t info{};
-    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        info.si_pid == pid_)
-      break;
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) break;
     if (std::chrono::steady_clock::now() >= end) break;
     std::this_thread::sleep_for(2ms);
   }

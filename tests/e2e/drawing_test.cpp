@@ -9,9 +9,9 @@
 // darkened to 217/255. Pixels on an anti-aliased edge are left out; a logo
 // one pixel off in place or size still breaks the rule on thousands.
 
-#include "show.h"
-
 #include <cmath>
+
+#include "show.h"
 
 namespace e2e {
 namespace {
@@ -59,8 +59,7 @@ struct OverlayCheck {
 // Checks the pixels of area (inside the logo boxes) against the pictures,
 // with beneath(x, y) telling what lies under them (nullopt: not known).
 template <class Beneath>
-OverlayCheck CheckOverlay(const RgbImage& screen, int screenWidth, const Rect& area,
-                          Beneath beneath, int tolerance) {
+OverlayCheck CheckOverlay(const RgbImage& screen, int screenWidth, const Rect& area, Beneath beneath, int tolerance) {
   const Rect logo = LogoBox(screenWidth), shadow = ShadowBox(screenWidth);
   OverlayCheck check;
   for (int y = area.y; y < area.y + area.height; ++y)
@@ -101,8 +100,7 @@ TEST_F(ShowDrawing, LogoAtHalfSizeOverItsShadowSevenPixelsAway) {
   // The whole area of both boxes and a margin around them.
   const Rect area{1024 - 440, 20, 420, 150};
   const auto check = CheckOverlay(
-      screen, 1024, area, [](int, int) { return std::optional<Rgb>(kSlideColour); },
-      kJpegTolerance);
+      screen, 1024, area, [](int, int) { return std::optional<Rgb>(kSlideColour); }, kJpegTolerance);
   EXPECT_EQ(check.wrong, 0) << check.firstWrong << "; " << SaveArtifact(screen, "screen");
   EXPECT_GT(check.white, 5000);
   EXPECT_GT(check.shadowed, 3000);
@@ -125,8 +123,7 @@ TEST_F(ShowDrawing, LogoAndShadowOverTheClock) {
   while (digitsTop < h && screen.Count(0, digitsTop, logo.x, 1, kWhite) == logo.x) ++digitsTop;
   // The clock's right edge, measured below the logo boxes.
   int clockRight = 0;
-  while (clockRight < w && !Near(screen.at(clockRight, clockTop + 50), kSlideColour, kJpegTolerance))
-    ++clockRight;
+  while (clockRight < w && !Near(screen.at(clockRight, clockTop + 50), kSlideColour, kJpegTolerance)) ++clockRight;
   ASSERT_GT(digitsTop, clockTop + 4) << SaveArtifact(screen, "screen");
   ASSERT_GT(clockRight, logo.x + 100) << SaveArtifact(screen, "screen");
   const Rect area{logo.x, clockTop, clockRight - logo.x, digitsTop - clockTop};
@@ -152,16 +149,14 @@ TEST_F(ShowDrawing, BadgeOverEverything) {
   const RgbImage plain = badgeArea("\n");
   const RgbImage blocks = badgeArea("\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\n");
   auto changed = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < plain.width() && y < plain.height() &&
-           plain.at(x, y) != blocks.at(x, y);
+    return x >= 0 && y >= 0 && x < plain.width() && y < plain.height() && plain.at(x, y) != blocks.at(x, y);
   };
   const Rect shadow = ShadowBox(w);
   int inside = 0, overShadow = 0, notWhite = 0;
   for (int y = 0; y < plain.height(); ++y)
     for (int x = 0; x < plain.width(); ++x) {
       // Inside the blocks, away from their anti-aliased edges.
-      if (!changed(x, y) || !changed(x - 1, y) || !changed(x + 1, y) || !changed(x, y - 1) ||
-          !changed(x, y + 1))
+      if (!changed(x, y) || !changed(x - 1, y) || !changed(x + 1, y) || !changed(x, y - 1) || !changed(x, y + 1))
         continue;
       ++inside;
       if (blocks.at(x, y) != kWhite) ++notWhite;

@@ -14,6 +14,7 @@
 //   }
 
 // GoogleTest first: Xlib's macros (None, Bool, True) would break its headers.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include "accessibility.h"
@@ -24,8 +25,6 @@
 #include "wait.h"
 #include "x_server.h"
 #include "x_window.h"
-
-#include <X11/keysym.h>
 
 namespace e2e {
 

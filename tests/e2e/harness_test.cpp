@@ -41,8 +41,7 @@ TEST_F(HarnessTest, ObservesABorderlessFullScreenWindow) {
   Program program(x, StandIn({"window"}));
   const auto window = program.WaitForMainWindow();
   ASSERT_TRUE(window) << program.Describe();
-  EXPECT_TRUE(WaitUntil([&] { return window->Geometry() == Rect{0, 0, 640, 480}; }))
-      << window->Geometry();
+  EXPECT_TRUE(WaitUntil([&] { return window->Geometry() == Rect{0, 0, 640, 480}; })) << window->Geometry();
   EXPECT_EQ(window->NetWmName(), "Stand-in | 1");
   EXPECT_EQ(window->WmName(), "Stand-in | 1");
   const auto motif = window->MotifWmHints();
@@ -91,14 +90,13 @@ TEST_P(HarnessKeys, TypesTheCharacter) {
   EXPECT_EQ(program.Stdout(), "key " + std::to_string(key.code) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, HarnessKeys,
-    ::testing::Values(TypedKey{XK_Return, {}, false, 13},
-                      TypedKey{XK_A, {}, false, 'A'},               // Shift added
-                      TypedKey{XK_c, {XK_Control_L}, false, 3},     // Ctrl+C
-                      TypedKey{XK_KP_7, {}, true, '7'},             // keypad, Num Lock on
-                      TypedKey{XK_Cyrillic_ef, {}, false, 0x444}),  // a key put on a spare code
-    [](const auto& param) { return KeysymName(param.param.keysym); });
+INSTANTIATE_TEST_SUITE_P(Keys, HarnessKeys,
+                         ::testing::Values(TypedKey{XK_Return, {}, false, 13},
+                                           TypedKey{XK_A, {}, false, 'A'},               // Shift added
+                                           TypedKey{XK_c, {XK_Control_L}, false, 3},     // Ctrl+C
+                                           TypedKey{XK_KP_7, {}, true, '7'},             // keypad, Num Lock on
+                                           TypedKey{XK_Cyrillic_ef, {}, false, 0x444}),  // a key put on a spare code
+                         [](const auto& param) { return KeysymName(param.param.keysym); });
 
 TEST_F(HarnessTest, PublishesTwoMonitors) {
   XServer x({.width = 1000, .height = 600, .monitors = {{0, 0, 600, 600}, {600, 0, 400, 500}}});
@@ -113,8 +111,7 @@ TEST_F(HarnessTest, SeesTheFullScreenStateUnderAWindowManager) {
   const auto window = program.WaitForMainWindow();
   ASSERT_TRUE(window) << program.Describe();
   EXPECT_TRUE(WaitUntil([&] { return window->HasState("_NET_WM_STATE_FULLSCREEN"); }));
-  EXPECT_TRUE(WaitUntil([&] { return window->Geometry() == Rect{0, 0, 640, 480}; }))
-      << window->Geometry();
+  EXPECT_TRUE(WaitUntil([&] { return window->Geometry() == Rect{0, 0, 640, 480}; })) << window->Geometry();
 }
 
 TEST_F(HarnessTest, ReadsAndAnswersAMessageBox) {

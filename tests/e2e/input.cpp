@@ -1,11 +1,10 @@
 #include "input.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
-
-#include <X11/Xutil.h>
 
 #include <stdexcept>
 

@@ -41,18 +41,13 @@ TEST_P(TypingKeys, EndTheShow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Show, TypingKeys,
-    ::testing::Values(KeyCase{"Enter", XK_Return, {}, false},
-                      KeyCase{"Escape", XK_Escape, {}, false},
-                      KeyCase{"Backspace", XK_BackSpace, {}, false},
-                      KeyCase{"Space", XK_space, {}, false},
-                      KeyCase{"Letter", XK_q, {}, false},
-                      KeyCase{"CapitalLetter", XK_Q, {}, false},
-                      KeyCase{"Digit", XK_7, {}, false},
-                      KeyCase{"Punctuation", XK_comma, {}, false},
+    ::testing::Values(KeyCase{"Enter", XK_Return, {}, false}, KeyCase{"Escape", XK_Escape, {}, false},
+                      KeyCase{"Backspace", XK_BackSpace, {}, false}, KeyCase{"Space", XK_space, {}, false},
+                      KeyCase{"Letter", XK_q, {}, false}, KeyCase{"CapitalLetter", XK_Q, {}, false},
+                      KeyCase{"Digit", XK_7, {}, false}, KeyCase{"Punctuation", XK_comma, {}, false},
                       KeyCase{"CyrillicLetter", XK_Cyrillic_ef, {}, false},
                       KeyCase{"CtrlLetter", XK_c, {XK_Control_L}, false},
-                      KeyCase{"KeypadDigitWithNumLock", XK_KP_5, {}, true},
-                      KeyCase{"KeypadPlus", XK_KP_Add, {}, true}),
+                      KeyCase{"KeypadDigitWithNumLock", XK_KP_5, {}, true}, KeyCase{"KeypadPlus", XK_KP_Add, {}, true}),
     CaseName);
 
 // Keys that type nothing leave the show running: all of them in one run,
@@ -62,11 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
 // the key would have ended it right after that pass.
 TEST_F(ShowKeys, KeysThatTypeNothingLeaveTheShowRunning) {
   const KeyCase silent[] = {
-      {"Shift", XK_Shift_L, {}, false},   {"Ctrl", XK_Control_L, {}, false}, {"Alt", XK_Alt_L, {}, false},
-      {"Left", XK_Left, {}, false},       {"Down", XK_Down, {}, false},      {"F1", XK_F1, {}, false},
-      {"F12", XK_F12, {}, false},         {"Home", XK_Home, {}, false},      {"End", XK_End, {}, false},
-      {"PageUp", XK_Prior, {}, false},    {"PageDown", XK_Next, {}, false},
-      {"KeypadWithoutNumLock", XK_KP_Home, {}, false},
+      {"Shift", XK_Shift_L, {}, false}, {"Ctrl", XK_Control_L, {}, false},
+      {"Alt", XK_Alt_L, {}, false},     {"Left", XK_Left, {}, false},
+      {"Down", XK_Down, {}, false},     {"F1", XK_F1, {}, false},
+      {"F12", XK_F12, {}, false},       {"Home", XK_Home, {}, false},
+      {"End", XK_End, {}, false},       {"PageUp", XK_Prior, {}, false},
+      {"PageDown", XK_Next, {}, false}, {"KeypadWithoutNumLock", XK_KP_Home, {}, false},
   };
   XServer x;
   Program program(x);

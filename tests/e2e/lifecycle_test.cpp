@@ -2,12 +2,12 @@
 // report is open, and a failure once termination was requested. (The
 // refusal and the report's text, OK and Abort: startup_failure_test.cpp.)
 
-#include "show.h"
-
 #include <signal.h>
 
 #include <regex>
 #include <thread>
+
+#include "show.h"
 
 namespace e2e {
 namespace {

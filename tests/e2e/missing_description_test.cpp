@@ -28,8 +28,7 @@ TEST_P(MissingDescription, IsReportedAndEndsTheProcess) {
   EXPECT_FALSE(FindMainWindow(x.display(), program.Pid()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lifecycle, MissingDescription,
-                         ::testing::Values(std::pair{"OK", 217}, std::pair{"Abort", 1}),
+INSTANTIATE_TEST_SUITE_P(Lifecycle, MissingDescription, ::testing::Values(std::pair{"OK", 217}, std::pair{"Abort", 1}),
                          [](const auto& tested) { return std::string(tested.param.first); });
 
 }  // namespace

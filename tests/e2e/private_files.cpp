@@ -1,8 +1,5 @@
 #include "private_files.h"
 
-#include "child_process.h"
-#include "rgb_image.h"
-
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -15,6 +12,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "child_process.h"
+#include "rgb_image.h"
 
 namespace e2e {
 namespace {
@@ -39,8 +39,7 @@ bool UnderFixedTrees(const std::string& path) {
 
 void GuardFixedTrees(const std::string& path) {
   if (UnderFixedTrees(path) && !entered)
-    throw std::logic_error("refusing to touch " + path +
-                           " outside the private view: call EnterPrivateFiles() first");
+    throw std::logic_error("refusing to touch " + path + " outside the private view: call EnterPrivateFiles() first");
 }
 
 // The super options of the topmost mount at this mount point.
@@ -83,14 +82,12 @@ void RequireSandbox() {
 
 void EnterPrivateFiles() {
   RequireSandbox();
-  if (unshare(CLONE_NEWNS) != 0)
-    throw std::runtime_error(std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno));
+  if (unshare(CLONE_NEWNS) != 0) throw std::runtime_error(std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno));
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     throw std::runtime_error(std::string("making mounts private: ") + std::strerror(errno));
   ChildProcess setup(ChildOptions{
       .argv = {VITRANA_SOURCE_DIR "/scripts/sandbox", "--fresh-view"},
-      .env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "VITRANA_SANDBOX=1",
-              "VITRANA_SANDBOX_ROOT=" + SandboxRoot()}});
+      .env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "VITRANA_SANDBOX=1", "VITRANA_SANDBOX_ROOT=" + SandboxRoot()}});
   if (setup.Wait(30s) != 0) throw std::runtime_error("private view failed: " + setup.Describe());
   CheckPrivateOverlay("/etc");
   CheckPrivateOverlay("/opt");

@@ -1,7 +1,7 @@
 // GoogleTest first: Xlib's macros (None, Bool, True) would break its headers.
-#include <gtest/gtest.h>
-
 #include "program.h"
+
+#include <gtest/gtest.h>
 
 #include "accessibility.h"
 #include "x_server.h"
@@ -34,10 +34,8 @@ std::vector<std::string> Environment(const XServer& server, const ProgramOptions
 }
 
 ChildOptions ChildFor(const XServer& server, const ProgramOptions& options) {
-  return ChildOptions{.argv = options.command,
-                      .env = Environment(server, options),
-                      .uid = options.uid,
-                      .gid = options.gid};
+  return ChildOptions{
+      .argv = options.command, .env = Environment(server, options), .uid = options.uid, .gid = options.gid};
 }
 
 }  // namespace
@@ -51,9 +49,7 @@ Program::~Program() {
   if (!reports.empty()) ADD_FAILURE() << "sanitizer report from " << process_.Name() << ":\n" << reports;
 }
 
-std::optional<int> Program::WaitForExit(std::chrono::milliseconds deadline) {
-  return process_.Wait(deadline);
-}
+std::optional<int> Program::WaitForExit(std::chrono::milliseconds deadline) { return process_.Wait(deadline); }
 
 std::optional<XWindow> Program::WaitForWindow(std::optional<XWindow> (*find)(Display*, pid_t)) {
   std::optional<XWindow> window;

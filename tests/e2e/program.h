@@ -3,16 +3,16 @@
 // environment; its output is captured, its end awaited with a deadline, and
 // it is killed when the object goes.
 
-#include "child_process.h"
-#include "sanitizer_reports.h"
-#include "wait.h"
-#include "x_window.h"
-
 #include <chrono>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "child_process.h"
+#include "sanitizer_reports.h"
+#include "wait.h"
+#include "x_window.h"
 
 namespace e2e {
 

@@ -1,18 +1,18 @@
 // A screen of 120 pixels per inch: the labels' fonts grow by 120/96 after
 // the start-up handler, and nothing else moves.
 
-#include "show.h"
-
 #include <cmath>
+
+#include "show.h"
 
 namespace e2e {
 namespace {
 
 struct Measures {
-  int clockTop = -1;     // first white row of the clock's box, at column 1
-  int clockHeight = 0;   // its white rows
-  int badgeHeight = 0;   // rows of the badge holding white text
-  RgbImage logoArea;     // the logo and shadow boxes
+  int clockTop = -1;    // first white row of the clock's box, at column 1
+  int clockHeight = 0;  // its white rows
+  int badgeHeight = 0;  // rows of the badge holding white text
+  RgbImage logoArea;    // the logo and shadow boxes
   RgbImage screen;
 };
 
@@ -26,8 +26,7 @@ Measures Measure(int dpi) {
   Measures m;
   for (int y = h - 200; y < h && m.clockTop < 0; ++y)
     if (screen.at(1, y) == kWhite) m.clockTop = y;
-  while (m.clockTop >= 0 && m.clockTop + m.clockHeight < h &&
-         screen.at(1, m.clockTop + m.clockHeight) == kWhite)
+  while (m.clockTop >= 0 && m.clockTop + m.clockHeight < h && screen.at(1, m.clockTop + m.clockHeight) == kWhite)
     ++m.clockHeight;
   int first = -1, last = -1;
   for (int y = h - 30; y < h; ++y)
@@ -53,8 +52,8 @@ TEST_F(Resolution, At120DpiOnlyTheLabelFontsGrow) {
   ASSERT_GT(at96.clockHeight, 53);
   // 53 pixels become 66; the box follows the line height.
   EXPECT_NEAR(double(at120.clockHeight) / at96.clockHeight, 66.0 / 53.0, 0.05)
-      << at96.clockHeight << " -> " << at120.clockHeight << "; " << SaveArtifact(at96.screen, "96")
-      << " " << SaveArtifact(at120.screen, "120");
+      << at96.clockHeight << " -> " << at120.clockHeight << "; " << SaveArtifact(at96.screen, "96") << " "
+      << SaveArtifact(at120.screen, "120");
   // 21 pixels become 26.
   ASSERT_GT(at96.badgeHeight, 10);
   EXPECT_NEAR(double(at120.badgeHeight) / at96.badgeHeight, 26.0 / 21.0, 0.12)

@@ -70,8 +70,7 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 }
 
 bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-         std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
 RgbImage::RgbImage(int width, int height, Rgb fill)
@@ -81,8 +80,8 @@ RgbImage::RgbImage(int width, int height, Rgb fill)
 
 Rgb RgbImage::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_)
-    throw std::out_of_range("RgbImage::at(" + std::to_string(x) + ", " + std::to_string(y) +
-                            ") outside " + std::to_string(width_) + "x" + std::to_string(height_));
+    throw std::out_of_range("RgbImage::at(" + std::to_string(x) + ", " + std::to_string(y) + ") outside " +
+                            std::to_string(width_) + "x" + std::to_string(height_));
   return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
@@ -109,9 +108,8 @@ void RgbImage::SavePng(const std::string& path) const {
   PngWriter writer;
   if (setjmp(png_jmpbuf(writer.png))) throw std::runtime_error("libpng failed writing " + path);
   png_init_io(writer.png, file.get());
-  png_set_IHDR(writer.png, writer.info, static_cast<png_uint_32>(width_),
-               static_cast<png_uint_32>(height_), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(writer.png, writer.info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(writer.png, writer.info);
   for (int row = 0; row < height_; ++row) {
     auto* line = const_cast<Rgb*>(&pixels_[static_cast<size_t>(row) * static_cast<size_t>(width_)]);
@@ -165,8 +163,7 @@ void WriteJpegRows(const std::string& path, int width, int height, int quality, 
   File file = OpenForWriting(path);
   JpegCompressor jpeg;
   std::vector<Rgb> row(static_cast<size_t>(width));
-  if (setjmp(jpeg.errors.jump))
-    throw std::runtime_error("libjpeg failed writing " + path + ": " + jpeg.errors.message);
+  if (setjmp(jpeg.errors.jump)) throw std::runtime_error("libjpeg failed writing " + path + ": " + jpeg.errors.message);
   jpeg_stdio_dest(&jpeg.cinfo, file.get());
   jpeg.cinfo.image_width = static_cast<JDIMENSION>(width);
   jpeg.cinfo.image_height = static_cast<JDIMENSION>(height);

@@ -56,7 +56,8 @@ struct Rgba {
 class RgbaImage {
  public:
   RgbaImage() = default;
-  RgbaImage(int width, int height) : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
+  RgbaImage(int width, int height)
+      : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
   int width() const { return width_; }
   int height() const { return height_; }
   Rgba at(int x, int y) const;

@@ -2,11 +2,11 @@
 // The real program's show as end-to-end tests set it up and look at it:
 // its files, where it lays things out, and the moment it is on screen.
 
-#include "harness.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "harness.h"
 
 namespace e2e {
 

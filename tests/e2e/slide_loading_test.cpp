@@ -14,9 +14,10 @@ constexpr int kWidth = 800, kHeight = 600;
 const Rgb kQuadrants[] = {{200, 40, 40}, {40, 180, 60}, {40, 60, 200}, {220, 200, 40}};
 
 // The middle of each screen quadrant, away from the logo, clock and badge.
-const std::pair<int, int> kQuadrantSpots[] = {
-    {kWidth / 4, kHeight / 4}, {3 * kWidth / 4, kHeight / 2 - 60}, {kWidth / 4, 3 * kHeight / 4 - 60},
-    {3 * kWidth / 4, 3 * kHeight / 4 - 60}};
+const std::pair<int, int> kQuadrantSpots[] = {{kWidth / 4, kHeight / 4},
+                                              {3 * kWidth / 4, kHeight / 2 - 60},
+                                              {kWidth / 4, 3 * kHeight / 4 - 60},
+                                              {3 * kWidth / 4, 3 * kHeight / 4 - 60}};
 
 class SlideLoading : public SandboxedTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
@@ -80,7 +81,8 @@ TEST_P(UnusableSlide, IsReportedAndTheSlideBeforeStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Show, UnusableSlide,
-    ::testing::Values(UnusableCase{"PngNamedJpg", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "Wrong image format."},
+    ::testing::Values(UnusableCase{"PngNamedJpg", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+                                   "Wrong image format."},
                       UnusableCase{"NoPictureAfterTheStart", std::string("\xFF\xD8\xFF\xD9", 4), "JPEG error."},
                       UnusableCase{"DirectoryAtThePath", std::nullopt, "Unable to open file \"/opt/marvio/2.jpg\"."}),
     [](const auto& tested) { return std::string(tested.param.name); });

@@ -44,7 +44,8 @@ TEST_P(StartupRefusal, ShowsTheMessageReadsNothingAndEndsWithFailure) {
   ASSERT_TRUE(PressDialogButton(bus, program.Pid(), "OK"));
   EXPECT_EQ(program.WaitForExit(), 1) << program.Describe();
   EXPECT_EQ(opened.Names(), std::set<std::string>{});
-  EXPECT_TRUE(HasLine(program.Stderr(), std::string("vitrana: ") + kRefusal)) << "for the journal: " << program.Stderr();
+  EXPECT_TRUE(HasLine(program.Stderr(), std::string("vitrana: ") + kRefusal))
+      << "for the journal: " << program.Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, StartupRefusal,

@@ -28,8 +28,7 @@ bool WaitUntil(Condition&& condition, std::chrono::milliseconds deadline = kPati
 // deadline.
 template <class Probe>
 auto WaitFor(Probe&& probe, std::chrono::milliseconds deadline = kPatience,
-             std::chrono::milliseconds poll = std::chrono::milliseconds(10))
-    -> std::invoke_result_t<Probe&> {
+             std::chrono::milliseconds poll = std::chrono::milliseconds(10)) -> std::invoke_result_t<Probe&> {
   std::invoke_result_t<Probe&> result;
   WaitUntil([&] { return (result = probe()).has_value(); }, deadline, poll);
   return result;

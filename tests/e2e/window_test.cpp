@@ -2,9 +2,9 @@
 // covering monitor 0 with and without a window manager, and the pointer
 // blank over the slide but the arrow over the logo, clock and badge.
 
-#include "show.h"
-
 #include <algorithm>
+
+#include "show.h"
 
 namespace e2e {
 namespace {
@@ -58,8 +58,7 @@ TEST_F(ShowWindow, CoversMonitorZeroOfTwo) {
   Program program(x);
   const auto window = program.WaitForMainWindow();
   ASSERT_TRUE(window) << program.Describe();
-  EXPECT_TRUE(WaitUntil([&] { return window->Geometry() == Rect{0, 0, 800, 600}; }))
-      << window->Geometry();
+  EXPECT_TRUE(WaitUntil([&] { return window->Geometry() == Rect{0, 0, 800, 600}; })) << window->Geometry();
   // Laid out for monitor 0: the logo's right edge 35 pixels from its edge.
   const Rect logo = LogoBox(800);
   MovePointer(x.display(), logo.x + logo.width - 1, logo.y + 60);
@@ -72,8 +71,7 @@ TEST_F(ShowWindow, IsFullScreenUnderAWindowManager) {
   const auto window = program.WaitForMainWindow();
   ASSERT_TRUE(window) << program.Describe();
   EXPECT_TRUE(WaitUntil([&] { return window->HasState("_NET_WM_STATE_FULLSCREEN"); }));
-  EXPECT_TRUE(WaitUntil([&] { return window->Geometry() == Rect{0, 0, 1024, 768}; }))
-      << window->Geometry();
+  EXPECT_TRUE(WaitUntil([&] { return window->Geometry() == Rect{0, 0, 1024, 768}; })) << window->Geometry();
   // No frame: nothing but the slide at the very top of the screen.
   EXPECT_TRUE(WaitUntil([&] {
     return Near(CaptureScreen(x.display(), {512, 0, 1, 1}).at(0, 0), kSlideColour, kJpegTolerance);
@@ -101,8 +99,7 @@ TEST_F(ShowWindow, PointerIsBlankOverTheSlideAndTheArrowOverTheOverlays) {
   const Place places[] = {
       {"slide", 500, 400, true},
       {"logo box, transparent corner", logo.x + 1, logo.y + 1, false},
-      {"shadow box beyond the logo", shadow.x + shadow.width - 2, shadow.y + shadow.height - 2,
-       false},
+      {"shadow box beyond the logo", shadow.x + shadow.width - 2, shadow.y + shadow.height - 2, false},
       {"slide left of the logo", logo.x - 2, logo.y + 60, true},
       {"clock box", 5, h - 100 + 5, false},
       {"badge", w - 200 + 3, h - 30 + 5, false},

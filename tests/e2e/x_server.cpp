@@ -1,8 +1,5 @@
 #include "x_server.h"
 
-#include "private_files.h"
-#include "wait.h"
-
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
@@ -13,6 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+
+#include "private_files.h"
+#include "wait.h"
 
 namespace e2e {
 namespace {
@@ -36,8 +36,7 @@ std::string ReadDisplayNumber(int fd, ChildProcess& server) {
   const auto end = std::chrono::steady_clock::now() + 20s;
   while (text.find('\n') == std::string::npos) {
     pollfd p{fd, POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     if (left <= 0ms || poll(&p, 1, static_cast<int>(left.count())) <= 0)
       throw std::runtime_error("Xvfb reported no display: " + server.Describe());
     char buffer[32];
@@ -48,9 +47,7 @@ std::string ReadDisplayNumber(int fd, ChildProcess& server) {
   return ":" + text.substr(0, text.find('\n'));
 }
 
-int Millimetres(int pixels, int dpi) {
-  return static_cast<int>(std::lround(pixels * 25.4 / dpi));
-}
+int Millimetres(int pixels, int dpi) { return static_cast<int>(std::lround(pixels * 25.4 / dpi)); }
 
 }  // namespace
 
@@ -58,14 +55,21 @@ XServer::XServer(XServerOptions options) : options_(std::move(options)) {
   XSetErrorHandler(RecordXError);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) < 0) throw std::runtime_error("pipe2 failed");
-  std::vector<std::string> argv = {
-      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-      std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24",
-      "-dpi", std::to_string(options_.dpi), "-nolisten", "tcp", "-noreset"};
+  std::vector<std::string> argv = {"Xvfb",
+                                   "-displayfd",
+                                   std::to_string(fds[1]),
+                                   "-screen",
+                                   "0",
+                                   std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24",
+                                   "-dpi",
+                                   std::to_string(options_.dpi),
+                                   "-nolisten",
+                                   "tcp",
+                                   "-noreset"};
   argv.insert(argv.end(), options_.extraArgs.begin(), options_.extraArgs.end());
   try {
-    server_ = std::make_unique<ChildProcess>(ChildOptions{
-        .argv = argv, .env = {"PATH=/usr/bin:/bin"}, .inheritFd = fds[1]});
+    server_ =
+        std::make_unique<ChildProcess>(ChildOptions{.argv = argv, .env = {"PATH=/usr/bin:/bin"}, .inheritFd = fds[1]});
   } catch (...) {
     close(fds[0]);
     close(fds[1]);
@@ -134,8 +138,8 @@ void XServer::PublishMonitors() {
 }
 
 void XServer::StartWindowManager() {
-  windowManager_ = std::make_unique<ChildProcess>(ChildOptions{
-      .argv = {"openbox", "--sm-disable"}, .env = ClientEnvironment()});
+  windowManager_ =
+      std::make_unique<ChildProcess>(ChildOptions{.argv = {"openbox", "--sm-disable"}, .env = ClientEnvironment()});
   Display* d = display();
   const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
   const bool managing = WaitUntil(
@@ -144,9 +148,8 @@ void XServer::StartWindowManager() {
         int format;
         unsigned long count, after;
         unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False,
-                                              XA_WINDOW, &type, &format, &count, &after,
-                                              &data) == Success &&
+        const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                              &count, &after, &data) == Success &&
                            count == 1;
         if (data) XFree(data);
         return found || !windowManager_->Running();
@@ -169,8 +172,8 @@ void XServer::WaitUntilWindowsAreManaged() {
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(d, probe, wmState, 0, 2, False, AnyPropertyType, &type,
-                                          &format, &count, &after, &data) == Success &&
+    const bool found = XGetWindowProperty(d, probe, wmState, 0, 2, False, AnyPropertyType, &type, &format, &count,
+                                          &after, &data) == Success &&
                        count > 0;
     if (data) XFree(data);
     return found;

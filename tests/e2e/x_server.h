@@ -4,14 +4,14 @@
 // screen-saver timeout and a window manager. The test's own connection to
 // it is display(); everything ends with the object.
 
-#include "child_process.h"
-
 #include <X11/Xlib.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "child_process.h"
 
 namespace e2e {
 

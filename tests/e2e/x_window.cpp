@@ -39,14 +39,12 @@ struct Property {
   }
 };
 
-std::optional<Property> GetProperty(Display* d, Window w, const char* name,
-                                    Atom type = AnyPropertyType) {
+std::optional<Property> GetProperty(Display* d, Window w, const char* name, Atom type = AnyPropertyType) {
   Property p;
   unsigned long after = 0;
   unsigned char* data = nullptr;
   const Atom atom = XInternAtom(d, name, False);
-  if (XGetWindowProperty(d, w, atom, 0, 1L << 24, False, type, &p.type, &p.format, &p.count,
-                         &after, &data) != Success)
+  if (XGetWindowProperty(d, w, atom, 0, 1L << 24, False, type, &p.type, &p.format, &p.count, &after, &data) != Success)
     return std::nullopt;
   p.data.reset(data);
   if (p.type == None) return std::nullopt;
@@ -159,13 +157,9 @@ std::vector<std::string> XWindow::WmClass() const {
   return names;
 }
 
-std::vector<std::string> XWindow::NetWmState() const {
-  return AtomNames(display_, id_, "_NET_WM_STATE");
-}
+std::vector<std::string> XWindow::NetWmState() const { return AtomNames(display_, id_, "_NET_WM_STATE"); }
 
-std::vector<std::string> XWindow::WindowTypes() const {
-  return AtomNames(display_, id_, "_NET_WM_WINDOW_TYPE");
-}
+std::vector<std::string> XWindow::WindowTypes() const { return AtomNames(display_, id_, "_NET_WM_WINDOW_TYPE"); }
 
 bool XWindow::HasState(const std::string& atomName) const {
   const auto states = NetWmState();
@@ -251,9 +245,8 @@ RgbImage CaptureScreen(Display* display, Rect area) {
   const int x1 = std::min(area.x + area.width, screenWidth);
   const int y1 = std::min(area.y + area.height, screenHeight);
   if (x1 <= x0 || y1 <= y0) return {};
-  XImage* image = XGetImage(display, DefaultRootWindow(display), x0, y0,
-                            static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x0, y0, static_cast<unsigned>(x1 - x0),
+                            static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
   if (!image) throw std::runtime_error("XGetImage failed");
   std::unique_ptr<XImage, ImageDestroyer> owner(image);
   auto channel = [](unsigned long pixel, unsigned long mask) {
@@ -268,15 +261,15 @@ RgbImage CaptureScreen(Display* display, Rect area) {
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
-      picture.set(x, y, {channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                         channel(pixel, image->blue_mask)});
+      picture.set(
+          x, y, {channel(pixel, image->red_mask), channel(pixel, image->green_mask), channel(pixel, image->blue_mask)});
     }
   return picture;
 }
 
 RgbImage CaptureScreen(Display* display) {
-  return CaptureScreen(display, {0, 0, DisplayWidth(display, DefaultScreen(display)),
-                                 DisplayHeight(display, DefaultScreen(display))});
+  return CaptureScreen(
+      display, {0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))});
 }
 
 }  // namespace e2e

@@ -2,8 +2,6 @@
 // A top-level window as other X clients see it: its place on the screen,
 // the hints and properties it gives the desktop, and its pixels.
 
-#include "rgb_image.h"
-
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
@@ -14,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "rgb_image.h"
+
 namespace e2e {
 
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
   friend bool operator==(const Rect&, const Rect&) = default;
-  bool Contains(int px, int py) const {
-    return px >= x && py >= y && px < x + width && py < y + height;
-  }
+  bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
 };
 std::ostream& operator<<(std::ostream& out, const Rect& r);
 
@@ -50,12 +48,12 @@ class XWindow {
   // Keys typed now go to it: the input focus is the window or lies inside it.
   bool HasInputFocus() const;
 
-  std::optional<pid_t> Pid() const;             // _NET_WM_PID
-  std::string WmName() const;                   // WM_NAME, as stored
-  std::string NetWmName() const;                // _NET_WM_NAME, UTF-8
-  std::vector<std::string> WmClass() const;     // instance, class
-  std::vector<std::string> NetWmState() const;  // atom names
-  std::vector<std::string> WindowTypes() const; // _NET_WM_WINDOW_TYPE atom names
+  std::optional<pid_t> Pid() const;              // _NET_WM_PID
+  std::string WmName() const;                    // WM_NAME, as stored
+  std::string NetWmName() const;                 // _NET_WM_NAME, UTF-8
+  std::vector<std::string> WmClass() const;      // instance, class
+  std::vector<std::string> NetWmState() const;   // atom names
+  std::vector<std::string> WindowTypes() const;  // _NET_WM_WINDOW_TYPE atom names
   std::optional<Window> TransientFor() const;
   std::optional<MotifHints> MotifWmHints() const;
   std::vector<IconImage> NetWmIcons() const;

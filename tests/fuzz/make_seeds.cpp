@@ -42,8 +42,7 @@ void WriteJpegSeeds(const fs::path& directory) {
   Write(directory, "progressive.jpg", test::EncodeJpeg(JpegOptions().Sized(24, 17).Progressive(), rgb));
   Write(directory, "grayscale.jpg", test::EncodeJpeg(JpegOptions().Sized(20, 9).From(JCS_GRAYSCALE), gray));
   Write(directory, "cmyk-adobe.jpg", test::EncodeJpeg(JpegOptions().Sized(16, 16).From(JCS_CMYK), cmyk));
-  Write(directory, "ycck.jpg",
-        test::EncodeJpeg(JpegOptions().Sized(16, 16).From(JCS_CMYK).StoredAs(JCS_YCCK), cmyk));
+  Write(directory, "ycck.jpg", test::EncodeJpeg(JpegOptions().Sized(16, 16).From(JCS_CMYK).StoredAs(JCS_YCCK), cmyk));
   Write(directory, "restart.jpg", test::EncodeJpeg(JpegOptions().Sized(40, 40).RestartEvery(1), rgb));
   Write(directory, "larger-than-screen.jpg", test::EncodeJpeg(JpegOptions().Sized(130, 70).Progressive(), rgb));
   Write(directory, "arithmetic.jpg", test::EncodeJpeg(JpegOptions().Sized(16, 16).Arithmetic(), rgb));
@@ -90,8 +89,8 @@ int main(int argc, char** argv) {
   WritePngSeeds(out / "png_picture");
   using namespace std::string_literals;
   WriteTexts(out / "str_to_int", {"15000", "+15000", " \t-$3A98", "0x3a98", "X7f", "%1011", "&777",
-                                  "9223372036854775807", "-9223372036854775808", "$FFFFFFFFFFFFFFFF",
-                                  "4294967296", "12\0garbage"s, "", "0x", "1.5", std::string(256, '1')});
+                                  "9223372036854775807", "-9223372036854775808", "$FFFFFFFFFFFFFFFF", "4294967296",
+                                  "12\0garbage"s, "", "0x", "1.5", std::string(256, '1')});
   WriteTexts(out / "first_line", {"1.2.3\n", "500\r\nrest", "\n", "", "no end", "a\0b\x1a\rc"s});
   return 0;
 }

@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const std::int32_t value = StrToInt(text);
     fuzz::Require(expected.has_value(), "accepted a text the forms reject");
-    fuzz::Require(value == *expected, "gave " + std::to_string(value) + ", the forms give " + std::to_string(*expected));
+    fuzz::Require(value == *expected,
+                  "gave " + std::to_string(value) + ", the forms give " + std::to_string(*expected));
   } catch (const EConvertError& e) {
     fuzz::Require(!expected.has_value(), "rejected a text the forms accept");
     const std::string quoted = text.substr(0, text.find('\0'));

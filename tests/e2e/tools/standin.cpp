@@ -40,8 +40,8 @@ gboolean OnExpose(GtkWidget* widget, GdkEventExpose*, gpointer) {
 }
 
 gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer) {
-  const bool inBox = event->x >= kBoxLeft && event->x < kBoxLeft + kBoxWidth &&
-                     event->y >= kBoxTop && event->y < kBoxTop + kBoxHeight;
+  const bool inBox =
+      event->x >= kBoxLeft && event->x < kBoxLeft + kBoxWidth && event->y >= kBoxTop && event->y < kBoxTop + kBoxHeight;
   gdk_window_set_cursor(widget->window, inBox ? arrowCursor : blankCursor);
   return TRUE;
 }
@@ -49,8 +49,8 @@ gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer) {
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer) {
   const guint32 code = gdk_keyval_to_unicode(event->keyval);
   const bool control = (event->state & GDK_CONTROL_MASK) != 0;
-  if (code == 0 && event->keyval != GDK_Return && event->keyval != GDK_KP_Enter &&
-      event->keyval != GDK_Escape && event->keyval != GDK_BackSpace)
+  if (code == 0 && event->keyval != GDK_Return && event->keyval != GDK_KP_Enter && event->keyval != GDK_Escape &&
+      event->keyval != GDK_BackSpace)
     return FALSE;
   guint32 typed = code;
   if (event->keyval == GDK_Return || event->keyval == GDK_KP_Enter) typed = 13;
@@ -101,8 +101,7 @@ int RunWindow() {
 }
 
 int RunMessage(const char* text) {
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
-                                          GTK_BUTTONS_OK, "%s", text);
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", text);
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);

@@ -1,5 +1,7 @@
 // Stored pictures decoded ahead on a second thread: a load takes exactly
 // what its own decode would have given, a failure included, and only once.
+#include "toolkit/imaging/prepared_decodes.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -8,7 +10,6 @@
 #include "runtime/exceptions.h"
 #include "tests/unit/imaging/test_pictures.h"
 #include "toolkit/imaging/picture.h"
-#include "toolkit/imaging/prepared_decodes.h"
 
 namespace {
 

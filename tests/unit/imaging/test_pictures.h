@@ -68,7 +68,7 @@ struct JpegOptions {
   bool progressive = false;
   bool arithmetic = false;
   int quality = 95;
-  int restartRows = 0;  // a restart marker after every this many rows of blocks; 0: none
+  int restartRows = 0;                         // a restart marker after every this many rows of blocks; 0: none
   std::vector<std::pair<int, Bytes>> markers;  // written after the frame header, e.g. APP1
 };
 

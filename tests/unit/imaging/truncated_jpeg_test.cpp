@@ -58,10 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TruncatedCase{"colour_shrunk", test::JpegOptions().Sized(900, 700), {320, 200}, 0.3},
                     TruncatedCase{"colour_same_size", test::JpegOptions().Sized(320, 240), {320, 240}, 0.2},
                     TruncatedCase{"colour_enlarged", test::JpegOptions().Sized(200, 150), {640, 480}, 0.25},
-                    TruncatedCase{"gray_shrunk", test::JpegOptions().Sized(800, 600).From(JCS_GRAYSCALE),
-                                  {300, 170}, 0.4},
-                    TruncatedCase{"cmyk_shrunk", test::JpegOptions().Sized(700, 500).From(JCS_CMYK),
-                                  {250, 160}, 0.3},
+                    TruncatedCase{
+                        "gray_shrunk", test::JpegOptions().Sized(800, 600).From(JCS_GRAYSCALE), {300, 170}, 0.4},
+                    TruncatedCase{"cmyk_shrunk", test::JpegOptions().Sized(700, 500).From(JCS_CMYK), {250, 160}, 0.3},
                     TruncatedCase{"header_only_claim", test::JpegOptions().Sized(4000, 3000), {400, 300}, 0.01}),
     [](const auto& param) { return param.param.name; });
 

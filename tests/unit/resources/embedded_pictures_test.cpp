@@ -1,10 +1,10 @@
 // The executable carries the committed pictures unchanged, under their file names.
-#include "picture_reading.h"
-#include "toolkit/resource.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "picture_reading.h"
+#include "toolkit/resource.h"
 
 namespace {
 

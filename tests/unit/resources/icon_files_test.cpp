@@ -1,8 +1,8 @@
 // The window icon and the application icon: ICO layout, bitmap format,
 // mask, and the drawing's blue frame at every size.
-#include "picture_reading.h"
-
 #include <gtest/gtest.h>
+
+#include "picture_reading.h"
 
 namespace {
 

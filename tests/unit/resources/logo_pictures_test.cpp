@@ -1,9 +1,9 @@
 // The logo and its shadow: format, colours, and one shared silhouette.
-#include "picture_reading.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "picture_reading.h"
 
 namespace {
 

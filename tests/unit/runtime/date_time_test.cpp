@@ -15,9 +15,7 @@
 
 namespace {
 
-std::string Clock(TDateTime t) {
-  return FormatDateTime(" dd.mm.yy hh:nn:", t) + FormatDateTime("ss ", t);
-}
+std::string Clock(TDateTime t) { return FormatDateTime(" dd.mm.yy hh:nn:", t) + FormatDateTime("ss ", t); }
 
 TEST(FormatDateTime, ClockText) {
   struct Case {
@@ -84,10 +82,9 @@ TEST(EncodeDateTime, DaysSince30December1899) {
   EXPECT_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25);
 
   const int invalid[][7] = {
-      {2023, 2, 29, 0, 0, 0, 0}, {2024, 13, 1, 0, 0, 0, 0}, {2024, 0, 1, 0, 0, 0, 0},
-      {2024, 4, 31, 0, 0, 0, 0}, {2024, 1, 1, 24, 0, 0, 0}, {2024, 1, 1, 0, 60, 0, 0},
-      {2024, 1, 1, 0, 0, 60, 0}, {2024, 1, 1, 0, 0, 0, 1000}, {0, 1, 1, 0, 0, 0, 0},
-      {10000, 1, 1, 0, 0, 0, 0}, {2024, 1, 1, -1, 0, 0, 0},
+      {2023, 2, 29, 0, 0, 0, 0}, {2024, 13, 1, 0, 0, 0, 0}, {2024, 0, 1, 0, 0, 0, 0},  {2024, 4, 31, 0, 0, 0, 0},
+      {2024, 1, 1, 24, 0, 0, 0}, {2024, 1, 1, 0, 60, 0, 0}, {2024, 1, 1, 0, 0, 60, 0}, {2024, 1, 1, 0, 0, 0, 1000},
+      {0, 1, 1, 0, 0, 0, 0},     {10000, 1, 1, 0, 0, 0, 0}, {2024, 1, 1, -1, 0, 0, 0},
   };
   for (const auto& p : invalid) {
     EXPECT_THROW(EncodeDateTime(p[0], p[1], p[2], p[3], p[4], p[5], p[6]), EConvertError)
@@ -100,8 +97,7 @@ bool UseForeignLocale(const TempDir& dir) {
   for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
     if (std::setlocale(LC_ALL, name) != nullptr) return true;
   }
-  const std::string command = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8") +
-                              " >/dev/null 2>&1";
+  const std::string command = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8") + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return false;
   ::setenv("LOCPATH", (dir / "").c_str(), 1);
   return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;

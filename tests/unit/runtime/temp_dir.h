@@ -82,6 +82,4 @@ inline std::string InChild(const std::function<std::string()>& body) {
 }
 
 // Drops to the unprivileged user nobody; false when that is not possible.
-inline bool BecomeNobody() {
-  return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
-}
+inline bool BecomeNobody() { return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0; }

@@ -46,8 +46,7 @@ class UnixSocket {
 
 std::size_t OpenDescriptorCount() {
   std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-    ++count;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
   return count;
 }
 
@@ -68,7 +67,13 @@ TEST(ReadFirstLine, TakesBytesUpToTheFirstLineEnd) {
       {"leading line feed", "\n5000\n", ""},
       {"leading carriage return", "\r5000", ""},
       {"blanks and tabs kept", "  \t15000 \t\n", "  \t15000 \t"},
-      {"zero byte and 0x1A are ordinary", "12\0" "3\x1a" "4\n"s, "12\0" "3\x1a" "4"s},
+      {"zero byte and 0x1A are ordinary",
+       "12\0"
+       "3\x1a"
+       "4\n"s,
+       "12\0"
+       "3\x1a"
+       "4"s},
       {"bytes not converted", "\xd0\x9e\xff\xfe\n", "\xd0\x9e\xff\xfe"},
       {"the longest line", longest + "\nx", longest},
       {"a longer line is cut", longest + "w\nx", longest},
@@ -146,10 +151,14 @@ TEST(ReadFirstLine, NoFreeDescriptorIsTooManyOpenFiles) {
 
 TEST(IoErrorMessage, MapsEachSystemReason) {
   const std::pair<int, const char*> cases[] = {
-      {ENOENT, "File not found"},      {EACCES, "Access denied"},
-      {EPERM, "Access denied"},        {EISDIR, "Access denied"},
-      {ENOTDIR, "Access denied"},      {EMFILE, "Too many open files"},
-      {ENFILE, "Too many open files"}, {EIO, "Disk Full"},
+      {ENOENT, "File not found"},
+      {EACCES, "Access denied"},
+      {EPERM, "Access denied"},
+      {EISDIR, "Access denied"},
+      {ENOTDIR, "Access denied"},
+      {EMFILE, "Too many open files"},
+      {ENFILE, "Too many open files"},
+      {EIO, "Disk Full"},
       {ELOOP, "Unknown Run-Time error : 040"},
       {EAGAIN, "Unknown Run-Time error : 011"},
       {ENXIO, "Unknown Run-Time error : 006"},

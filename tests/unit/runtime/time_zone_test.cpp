@@ -31,17 +31,14 @@ std::time_t Utc(int year, int month, int day, int hour, int minute, int second) 
   return ::timegm(&t);
 }
 
-std::string LocalText(std::time_t utc) {
-  return FormatDateTime("dd.mm.yyyy hh:nn:ss.zzz", LocalDateTime(utc, 250));
-}
+std::string LocalText(std::time_t utc) { return FormatDateTime("dd.mm.yyyy hh:nn:ss.zzz", LocalDateTime(utc, 250)); }
 
 // The Berlin clock across both changes of 2024, read in one process after
 // the zone was chosen in winter.
 std::string BerlinChanges() {
   std::string out;
-  for (const std::time_t utc : {Utc(2024, 1, 15, 12, 0, 0), Utc(2024, 3, 31, 0, 59, 59),
-                                Utc(2024, 3, 31, 1, 0, 0), Utc(2024, 10, 27, 0, 59, 59),
-                                Utc(2024, 10, 27, 1, 0, 0)}) {
+  for (const std::time_t utc : {Utc(2024, 1, 15, 12, 0, 0), Utc(2024, 3, 31, 0, 59, 59), Utc(2024, 3, 31, 1, 0, 0),
+                                Utc(2024, 10, 27, 0, 59, 59), Utc(2024, 10, 27, 1, 0, 0)}) {
     out += LocalText(utc) + "|";
   }
   return out;
@@ -51,9 +48,7 @@ constexpr const char* kBerlin2024 =
     "15.01.2024 13:00:00.250|31.03.2024 01:59:59.250|31.03.2024 03:00:00.250|"
     "27.10.2024 02:59:59.250|27.10.2024 02:00:00.250|";
 
-bool HaveZone(const char* name) {
-  return std::filesystem::exists(std::string(kZoneDir) + "/" + name);
-}
+bool HaveZone(const char* name) { return std::filesystem::exists(std::string(kZoneDir) + "/" + name); }
 
 TEST(LocalDateTime, FollowsDaylightSavingChangesOfTheZoneInTZ) {
   if (!HaveZone("Europe/Berlin")) GTEST_SKIP() << "no zone data for Europe/Berlin";
@@ -70,8 +65,10 @@ TEST(LocalDateTime, FollowsDaylightSavingChangesOfTheZoneInTZ) {
   for (const Setting& s : settings) {
     const std::string text = InChild([&] {
       ::setenv("TZ", s.tz, 1);
-      if (s.tzdir != nullptr) ::setenv("TZDIR", s.tzdir, 1);
-      else ::unsetenv("TZDIR");
+      if (s.tzdir != nullptr)
+        ::setenv("TZDIR", s.tzdir, 1);
+      else
+        ::unsetenv("TZDIR");
       return BerlinChanges();
     });
     EXPECT_EQ(text, kBerlin2024) << "TZ=" << s.tz;
@@ -118,8 +115,7 @@ TEST(TimezoneFileSetting, NamesAZoneThatExists) {
   const Case cases[] = {
       {"a zone name", dir.Write("a", "Europe/Berlin\n"), ":Europe/Berlin"},
       {"blanks and CR around it", dir.Write("b", " Europe/Berlin\t\r\n"), ":Europe/Berlin"},
-      {"an absolute zone file", dir.Write("c", zones + "/Europe/Berlin"),
-       ":" + zones + "/Europe/Berlin"},
+      {"an absolute zone file", dir.Write("c", zones + "/Europe/Berlin"), ":" + zones + "/Europe/Berlin"},
       {"a zone that is not there", dir.Write("d", "Mars/Olympus\n"), ""},
       {"a directory, not a zone", dir.Write("e", "Europe\n"), ""},
       {"an empty file", dir.Write("f", ""), ""},
@@ -135,8 +131,7 @@ TEST(TimezoneFileSetting, NamesAZoneThatExists) {
 bool PrivateEtc() {
   if (::unshare(CLONE_NEWNS) != 0) return false;
   if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-  const std::string command =
-      std::string(VITRANA_SOURCE_DIR) + "/scripts/sandbox --fresh-view >/dev/null 2>&1";
+  const std::string command = std::string(VITRANA_SOURCE_DIR) + "/scripts/sandbox --fresh-view >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
@@ -148,10 +143,10 @@ TEST(LocalDateTime, WithoutTZTheSystemFilesChooseTheZone) {
     GTEST_SKIP() << "no zone data for Europe/Berlin and America/New_York";
   struct Case {
     const char* what;
-    const char* tz;        // nullptr: unset
-    const char* timezone;  // first line of /etc/timezone; nullptr: no file
-    const char* localtime; // zone /etc/localtime links to; nullptr: no link
-    const char* shown;     // at 2024-07-01 12:00:00 UTC
+    const char* tz;         // nullptr: unset
+    const char* timezone;   // first line of /etc/timezone; nullptr: no file
+    const char* localtime;  // zone /etc/localtime links to; nullptr: no link
+    const char* shown;      // at 2024-07-01 12:00:00 UTC
   };
   const Case cases[] = {
       {"/etc/timezone first", nullptr, "Europe/Berlin", "America/New_York", "14:00"},
@@ -167,10 +162,11 @@ TEST(LocalDateTime, WithoutTZTheSystemFilesChooseTheZone) {
       std::filesystem::remove("/etc/localtime");
       if (c.timezone != nullptr) std::ofstream("/etc/timezone") << c.timezone << "\n";
       if (c.localtime != nullptr)
-        std::filesystem::create_symlink(std::string(kZoneDir) + "/" + c.localtime,
-                                        "/etc/localtime");
-      if (c.tz != nullptr) ::setenv("TZ", c.tz, 1);
-      else ::unsetenv("TZ");
+        std::filesystem::create_symlink(std::string(kZoneDir) + "/" + c.localtime, "/etc/localtime");
+      if (c.tz != nullptr)
+        ::setenv("TZ", c.tz, 1);
+      else
+        ::unsetenv("TZ");
       ::unsetenv("TZDIR");
       return FormatDateTime("hh:nn", LocalDateTime(Utc(2024, 7, 1, 12, 0, 0), 0));
     });

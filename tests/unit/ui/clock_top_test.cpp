@@ -1,9 +1,9 @@
 // Where the clock goes for a draw: never into the bottom 100 pixels, and
 // 100 for a draw of 0.
 
-#include "ui/unit1.h"
-
 #include <gtest/gtest.h>
+
+#include "ui/unit1.h"
 
 namespace {
 
@@ -12,11 +12,9 @@ TEST(ClockTop, FollowsTheDrawByItsThreeRules) {
   const struct {
     int draw, top;
   } cases[] = {
-      {0, 100},          // a draw of 0 is lifted to 100
-      {1, 1},            // otherwise the draw itself...
-      {100, 100},
-      {H - 101, H - 101},
-      {H - 100, H - 200},  // ...unless it falls in the bottom 100 pixels
+      {0, 100},                                                  // a draw of 0 is lifted to 100
+      {1, 1},                                                    // otherwise the draw itself...
+      {100, 100},       {H - 101, H - 101}, {H - 100, H - 200},  // ...unless it falls in the bottom 100 pixels
       {H - 1, H - 101},
   };
   for (const auto& c : cases) EXPECT_EQ(ClockTop(c.draw, H), c.top) << "draw " << c.draw;

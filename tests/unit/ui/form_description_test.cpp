@@ -1,17 +1,18 @@
 // The real window description, as embedded in the program: every stored
 // value in its order, and the window it builds, class defaults included.
 
-#include "runtime/exceptions.h"
-#include "tests/unit/toolkit/test_display.h"
 #include "toolkit/form_description.h"
-#include "toolkit/form_loader.h"
-#include "toolkit/resource.h"
-#include "ui/unit1.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "runtime/exceptions.h"
+#include "tests/unit/toolkit/test_display.h"
+#include "toolkit/form_loader.h"
+#include "toolkit/resource.h"
+#include "ui/unit1.h"
 
 namespace {
 
