@@ -1,7 +1,9 @@
 // GoogleTest first: Xlib's macros (None, Bool, True) would break its headers.
-#include "program.h"
-
+// clang-format off
 #include <gtest/gtest.h>
+
+#include "program.h"
+// clang-format on
 
 #include "accessibility.h"
 #include "x_server.h"
