@@ -6,13 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
-#include <vector>
 
+#include "runtime/error_report_text.h"
 #include "toolkit/dispatch.h"
-#include "toolkit/error_report.h"
 #include "toolkit/font_preparation.h"
 #include "toolkit/icon.h"
-#include "toolkit/imaging/prepared_decodes.h"
 #include "toolkit/journal_line.h"
 #include "toolkit/modal_box.h"
 #include "toolkit/program_title.h"
@@ -42,16 +40,6 @@ void ReportToApplication(std::exception_ptr failure) {
   Application->HandleException(std::move(failure));
 }
 
-// The pictures the stored window descriptions hold, decoded on a second
-// thread meanwhile (see prepared_decodes).
-void PrepareStoredPictures() {
-  std::vector<std::span<const unsigned char>> pictures;
-  for (const Resource& resource : EmbeddedResources()) {
-    if (resource.name.ends_with(".png")) pictures.push_back(resource.bytes);
-  }
-  imaging::PrepareStoredPngs(std::move(pictures));
-}
-
 [[noreturn]] void EndProcess(int status) {
   std::fflush(stdout);
   FinishFontPreparation();
@@ -62,7 +50,6 @@ void PrepareStoredPictures() {
 
 void InitializeToolkit(int& argc, char**& argv) {
   StartFontPreparation();  // overlaps GTK's start and the window's creation
-  PrepareStoredPictures();
   gtk_init(&argc, &argv);
   Application = new TApplication();
   Screen = new TScreen();
