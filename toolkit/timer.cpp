@@ -3,54 +3,18 @@
 #include <gdk/gdk.h>
 #include <glib.h>
 
-#include <algorithm>
-
 #include "runtime/exceptions.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/tick_schedule.h"
 
 namespace {
 
-// The repaint's own priority, below input: input comes first, and the
-// repaint a tick asks for is queued before the re-arming, so it runs first
-// in the same pass of the loop.
-constexpr int kRearmPriority = GDK_PRIORITY_REDRAW;
+// Just below the repaint: input and the repaint a tick asked for always
+// come first, so a handler slower than its interval never keeps keys or
+// the screen waiting.
+constexpr int kTickPriority = GDK_PRIORITY_REDRAW + 1;
 
 }  // namespace
-
-struct TTimer::Source {
-  GSource base;
-  TTimer* timer;
-
-  // Ready at the due time while the timer is armed. Reading the due time
-  // at each pass, rather than handing GLib a ready time, spares every
-  // re-arming a wake-up of the loop.
-  static gboolean Prepare(GSource* source, gint* timeout);
-  static gboolean Check(GSource* source);
-  static gboolean DispatchTick(GSource* source, GSourceFunc, gpointer);
-  static gboolean Rearm(gpointer timer);
-};
-
-gboolean TTimer::Source::Prepare(GSource* source, gint* timeout) {
-  const TTimer& timer = *reinterpret_cast<Source*>(source)->timer;
-  *timeout = -1;
-  if (timer.rearm_ != 0) return FALSE;
-  const gint64 wait = timer.due_ - g_source_get_time(source);
-  if (wait <= 0) return TRUE;
-  *timeout = static_cast<gint>(std::min<gint64>((wait + 999) / 1000, G_MAXINT));
-  return FALSE;
-}
-
-// The same test after the wait: the source's time has been read anew.
-gboolean TTimer::Source::Check(GSource* source) {
-  gint unused = 0;
-  return Prepare(source, &unused);
-}
-
-gboolean TTimer::Source::DispatchTick(GSource* source, GSourceFunc, gpointer) {
-  reinterpret_cast<Source*>(source)->timer->Tick();
-  return G_SOURCE_CONTINUE;
-}
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {
   // A timer read from a description starts when loading is complete.
@@ -83,39 +47,35 @@ void TTimer::Loaded() {
 void TTimer::Restart() {
   Stop();
   if (!enabled_ || interval_ <= 0 || Loading()) return;
-  static GSourceFuncs funcs = {&Source::Prepare, &Source::Check, &Source::DispatchTick, nullptr, nullptr, nullptr};
-  source_ = reinterpret_cast<Source*>(g_source_new(&funcs, sizeof(Source)));
-  source_->timer = this;
-  due_ = g_get_monotonic_time() + static_cast<gint64>(interval_) * 1000;
-  g_source_attach(&source_->base, nullptr);
-}
-
-gboolean TTimer::Source::Rearm(gpointer timer) {
-  auto* self = static_cast<TTimer*>(timer);
-  self->rearm_ = 0;
-  const std::int64_t interval = static_cast<std::int64_t>(self->interval_) * 1000;
-  self->due_ = NextDueTime(self->due_, interval, g_get_monotonic_time());
-  return G_SOURCE_REMOVE;
+  due_ = g_get_monotonic_time() + static_cast<std::int64_t>(interval_) * 1000;
+  Arm();
 }
 
 void TTimer::Stop() {
-  if (rearm_) g_source_remove(rearm_);
-  rearm_ = 0;
-  if (!source_) return;
-  g_source_destroy(&source_->base);
-  g_source_unref(&source_->base);
-  source_ = nullptr;
+  if (source_ != 0) g_source_remove(source_);
+  source_ = 0;
 }
 
-void TTimer::Tick() {
-  Source* ticking = source_;
-  Dispatch([this] {
-    if (OnTimer) OnTimer(this);
+// Each tick is a timeout of its own, added after the handler: the loop
+// hands due sources of one priority out in the order they were added, so
+// a timer that falls due while another one's handler runs comes right
+// after that handler, before the slow timer's next tick.
+void TTimer::Arm() {
+  const std::int64_t wait = due_ - g_get_monotonic_time();
+  const auto milliseconds = static_cast<guint>(wait > 0 ? (wait + 999) / 1000 : 0);
+  source_ = g_timeout_add_full(kTickPriority, milliseconds, &TTimer::OnTimeout, this, nullptr);
+}
+
+int TTimer::OnTimeout(void* timer) {
+  auto* self = static_cast<TTimer*>(timer);
+  self->source_ = 0;  // this timeout ends here
+  Dispatch([self] {
+    if (self->OnTimer) self->OnTimer(self);
   });
-  // The handler may have stopped or restarted the timer: then that stands.
-  if (source_ != ticking || !source_) return;
-  // Not due again before input and the repaint the tick asked for have had
-  // their turn. When the loop keeps up, that is long before the next due
-  // time, and the schedule is the same as re-arming at once.
-  rearm_ = g_idle_add_full(kRearmPriority, &Source::Rearm, this, nullptr);
+  // A handler that stopped or restarted the timer has the last word.
+  if (self->source_ == 0 && self->enabled_ && self->interval_ > 0) {
+    self->due_ = NextDueTime(self->due_, static_cast<std::int64_t>(self->interval_) * 1000, g_get_monotonic_time());
+    self->Arm();
+  }
+  return G_SOURCE_REMOVE;
 }

@@ -1,9 +1,7 @@
 #pragma once
 // A timer on the main loop. It starts counting when loading completes; its
 // ticks come only from the event loop, and ticks missed while the loop was
-// busy are not delivered in a burst. After a tick the timer is due again
-// only once the loop has handled input and repainted: a handler slower than
-// the interval can never keep the loop from everything else.
+// busy are not delivered in a burst.
 
 #include <cstdint>
 
@@ -27,16 +25,14 @@ class TTimer : public TComponent {
   void Loaded() override;
 
  private:
-  // The main loop's source, ready at the timer's next due time, and its
-  // callbacks.
-  struct Source;
   void Restart();
   void Stop();
-  void Tick();
+  // Asks the main loop for the tick due at due_.
+  void Arm();
+  static int OnTimeout(void* timer);
 
   int interval_ = 1000;
   bool enabled_ = true;
-  Source* source_ = nullptr;  // null when not counting
-  unsigned rearm_ = 0;        // the idle that sets the next due time, while pending: not armed
-  std::int64_t due_ = 0;      // monotonic microseconds of the next tick
+  unsigned source_ = 0;   // the main loop's timeout for the next tick; 0 when not counting
+  std::int64_t due_ = 0;  // monotonic microseconds of the next tick
 };

@@ -82,6 +82,34 @@ TEST(Timer, SlowTicksLeaveInputAndRepaintTheirTurn) {
   EXPECT_EQ(order.substr(0, 15), "tiptiptiptiptip");
 }
 
+// A tick that falls due while another timer's slow handler runs (the clock
+// while a large slide loads) comes right after that handler, before
+// anything the loop does when idle: the clock never skips a second after a
+// slide that took longer than one.
+TEST(Timer, TickDueDuringAnotherSlowHandlerComesRightAfterIt) {
+  TTimer clock(nullptr);
+  TTimer slide(nullptr);
+  std::string order;
+  clock.OnTimer = [&](TObject*) { order += 'c'; };
+  slide.OnTimer = [&](TObject*) {
+    order += 's';
+    if (order.find('m') != std::string::npos) return;
+    g_usleep(300 * 1000);  // the clock falls due meanwhile
+    g_idle_add(
+        [](gpointer seen) {
+          *static_cast<std::string*>(seen) += 'm';
+          return G_SOURCE_REMOVE;
+        },
+        &order);
+  };
+  clock.SetInterval(200);
+  slide.SetInterval(200);
+  RunLoopUntil([&] { return order.find('m') != std::string::npos; }, 5000);
+  const std::size_t slow = order.find('s');
+  ASSERT_NE(slow, std::string::npos);
+  EXPECT_EQ(order.substr(slow, 3), "scm") << order;
+}
+
 TEST(Timer, IntervalSetterStopsRestartsOrKeepsTheCount) {
   TTimer timer(nullptr);
   int ticks = 0;
