@@ -15,10 +15,12 @@ constexpr std::size_t kPage = 4096;
 // A screen-sized bitmap spans thousands of pages, and on a virtual machine
 // each first touch of a page is costly: filling a 1920 x 1080 bitmap took
 // longer than decoding the slide. Asking for huge pages turns most of that
-// into a few faults. Only the huge pages that lie wholly inside the pixels
-// are asked for: one that reached past their end would be resident in full,
-// up to 2 MB that hold no pixel. Only advice: where the system declines,
-// ordinary pages serve.
+// into a few faults: vitrana-check over six 1920 x 1080 slides used 0.083 s
+// of processor time with the advice and 0.120 s without (medians of 15
+// alternating runs, every pair faster with it). Only the huge pages that
+// lie wholly inside the pixels are asked for: one that reached past their
+// end would be resident in full, up to 2 MB that hold no pixel. Only
+// advice: where the system declines, ordinary pages serve.
 void PreferHugePages(std::vector<std::uint32_t>& pixels, std::size_t count) {
   const std::size_t bytes = count * sizeof(std::uint32_t);
   if (bytes < 2 * kHugePage) return;

@@ -25,8 +25,11 @@ struct DecodedPicture {
 
 // A bitmap of the given size with its pixels allocated (empty for a side of
 // 0 or less). `reusable` is taken as it is when it has that size, which
-// saves allocating and clearing a screenful of pixels for every slide;
-// otherwise it is released first. Its pixels are then overwritten.
+// saves allocating and clearing a screenful of pixels for every slide (a
+// 1920 x 1080 slide's later loads into one picture: 9.2 ms instead of
+// 16.2 ms, medians of 15 alternating runs of bench_load_slide; a streamed
+// load has no bitmap to reuse); otherwise it is released first. Its pixels
+// are then overwritten.
 Bitmap AllocateBitmap(Size size, Bitmap&& reusable = Bitmap{});
 
 // The target a decoder writes the rendering of `picture` into, for the
