@@ -9,7 +9,6 @@
 
 #include "runtime/error_report_text.h"
 #include "toolkit/dispatch.h"
-#include "toolkit/font_preparation.h"
 #include "toolkit/icon.h"
 #include "toolkit/journal_line.h"
 #include "toolkit/modal_box.h"
@@ -42,14 +41,12 @@ void ReportToApplication(std::exception_ptr failure) {
 
 [[noreturn]] void EndProcess(int status) {
   std::fflush(stdout);
-  FinishFontPreparation();
   std::exit(status);
 }
 
 }  // namespace
 
 void InitializeToolkit(int& argc, char**& argv) {
-  StartFontPreparation();  // overlaps GTK's start and the window's creation
   gtk_init(&argc, &argv);
   Application = new TApplication();
   Screen = new TScreen();
@@ -91,7 +88,6 @@ void TApplication::Run() {
   // soon as termination is requested, even under a steady stream of events,
   // such as a slide interval shorter than a slide's decoding.
   while (!terminated_) gtk_main_iteration_do(TRUE);
-  FinishFontPreparation();  // the process ends next
 }
 
 namespace {

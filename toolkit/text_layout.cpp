@@ -4,7 +4,6 @@
 #include <pango/pangocairo.h>
 
 #include "toolkit/accel_text.h"
-#include "toolkit/font_preparation.h"
 
 namespace {
 
@@ -12,7 +11,6 @@ namespace {
 // fixed: a label measures the same whatever the desktop's font setting.
 PangoContext* SharedContext() {
   static GObjectPtr<PangoContext> context = [] {
-    PreparedFontMap();  // becomes the default map once it is ready
     GObjectPtr<PangoContext> created(pango_font_map_create_context(pango_cairo_font_map_get_default()));
     pango_cairo_context_set_resolution(created.get(), 96.0);
     if (GdkScreen* screen = gdk_screen_get_default()) {

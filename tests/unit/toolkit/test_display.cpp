@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 #include "toolkit/application.h"
-#include "toolkit/font_preparation.h"
 
 XvfbServer::XvfbServer(const std::string& screen, int dpi) {
   int fds[2];
@@ -55,9 +54,6 @@ void UseTestDisplay() {
   static char* args[] = {name, nullptr};
   char** argv = args;
   InitializeToolkit(argc, argv);
-  // A test may end before any label asks for the fonts; the process must
-  // not end with the font thread still at work.
-  FinishFontPreparation();
 }
 
 bool RunLoopUntil(const std::function<bool()>& done, int watchdogMs) {
