@@ -29,9 +29,6 @@ class TControlHost : public TComponent {
   virtual void AddControl(TControl* control) = 0;
   virtual void RemoveControl(TControl* control) = 0;
   virtual void InvalidateRect(const TRect& rect) = 0;
-  // Whether the native window exists yet: before, nothing can be painted
-  // and no repaint needs asking for.
-  virtual bool HasNativeWindow() const = 0;
   // The native window, whose theme gives clDefault its colours.
   virtual GtkWidget* Widget() const = 0;
 };
@@ -44,25 +41,14 @@ class TControl : public TComponent {
 
   int Left() const { return bounds_.Left; }
   int Top() const { return bounds_.Top; }
-  int Width() const {
-    CatchUpOnSize();
-    return bounds_.Width;
-  }
-  int Height() const {
-    CatchUpOnSize();
-    return bounds_.Height;
-  }
+  int Width() const { return bounds_.Width; }
+  int Height() const { return bounds_.Height; }
   void SetLeft(int left);
   void SetTop(int top);
   void SetWidth(int width);
   void SetHeight(int height);
   void SetBounds(const TRect& bounds);
-  const TRect& BoundsRect() const {
-    CatchUpOnSize();
-    return bounds_;
-  }
-  // Works out now a size the control put off (see SettlePendingSize).
-  void SettleSize() { SettlePendingSize(); }
+  const TRect& BoundsRect() const { return bounds_; }
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
@@ -91,16 +77,8 @@ class TControl : public TComponent {
  protected:
   // The box moved or changed its size.
   virtual void BoundsChanged() {}
-  // A control may put off working out its own size until the size is asked
-  // for (a label measures its text once, when its window is about to be
-  // made, not at each change before); this is where it catches up.
-  virtual void SettlePendingSize() {}
 
  private:
-  // Reading the size settles it first; only the box kept for it changes,
-  // so the readers may stay const.
-  void CatchUpOnSize() const { const_cast<TControl*>(this)->SettlePendingSize(); }
-
   TControlHost* host_;
   TRect bounds_;
   bool visible_ = true;

@@ -87,8 +87,6 @@ void TForm::FinishCreation(bool applicationScaled) {
     bounds_.Height = Screen->Height();
   }
   ApplyResolutionScaling(applicationScaled);
-  // Sizes put off until now are worked out once, at their final values.
-  for (TControl* control : controls_) control->SettleSize();
   gtk_widget_realize(native_->window);
   ApplyPointerShape(cursor_);
 }
@@ -207,8 +205,6 @@ void TForm::AddControl(TControl* control) { controls_.push_back(control); }
 
 void TForm::RemoveControl(TControl* control) { std::erase(controls_, control); }
 
-bool TForm::HasNativeWindow() const { return gtk_widget_get_realized(native_->window); }
-
 // A control's repaint is the form's own, not GDK's: GDK would route it
 // through its update machinery, an expose event and a scratch pixmap of the
 // area made and freed on the display, every second for the clock. The
@@ -216,7 +212,7 @@ bool TForm::HasNativeWindow() const { return gtk_widget_get_realized(native_->wi
 // GDK's repaint priority. A window that is not on screen is painted in
 // full by the expose that shows it.
 void TForm::InvalidateRect(const TRect& rect) {
-  if (!HasNativeWindow() || rect.Width <= 0 || rect.Height <= 0) return;
+  if (!gtk_widget_get_realized(native_->window) || rect.Width <= 0 || rect.Height <= 0) return;
   GdkWindow* shown = gtk_widget_get_window(native_->window);
   if (!gdk_window_is_viewable(shown)) return;
   const GdkRectangle area{rect.Left, rect.Top, rect.Width, rect.Height};

@@ -92,7 +92,6 @@ class TForm : public TControlHost {
   void AddControl(TControl* control) override;
   void RemoveControl(TControl* control) override;
   void InvalidateRect(const TRect& rect) override;
-  bool HasNativeWindow() const override;
   GtkWidget* Widget() const override;
 
  private:

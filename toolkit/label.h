@@ -10,11 +10,11 @@
 #include "toolkit/graphics.h"
 
 typedef struct _PangoLayout PangoLayout;
-class ReshapedLine;
 
 class TLabel : public TControl {
  public:
   explicit TLabel(TControlHost* host);
+  ~TLabel() override;
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
@@ -35,20 +35,15 @@ class TLabel : public TControl {
   // The font's pixel height follows the resolution.
   void ScaleToResolution(int pixelsPerInch, int designPixelsPerInch) override;
 
- protected:
-  void SettlePendingSize() override;
-
  private:
-  // The caption or the font changed: drop the layout, resize, repaint.
+  // The font or the reading of "&" changed: drop the layout, resize, repaint.
   void TextChanged();
-  // Sizes the box to the text again, now or when first asked, and repaints.
+  // Sizes the box to the text again (once loading is complete) and repaints.
   void Remeasure();
   // Makes the box the size of the caption in the font (1 x 1 when empty).
   void AdjustSize();
   // The caption laid out in the font, made when first needed.
   PangoLayout* Layout();
-  // Keeps the laid-out line, when it is plain enough, for later captions.
-  void KeepLine();
 
   std::string caption_;
   TColor color_ = clNone;
@@ -56,14 +51,9 @@ class TLabel : public TControl {
   bool autoSize_ = true;
   bool showAccelChar_ = true;
   bool transparent_ = true;
-  bool measurePending_ = false;  // the text changed before the window was made
-  struct LayoutUnref {
-    void operator()(PangoLayout* layout) const;
-  };
-  std::unique_ptr<PangoLayout, LayoutUnref> layout_;
-  bool layoutCurrent_ = false;  // layout_ holds the caption
-  // A line kept from an earlier layout; lineCurrent_ when it holds the
-  // caption, shaped without a layout.
-  std::unique_ptr<ReshapedLine> line_;
-  bool lineCurrent_ = false;
+  // The caption laid out in the font, kept while the font stays: a new
+  // caption is set into it. Defined in the source, so that this header
+  // needs no Pango.
+  struct Text;
+  std::unique_ptr<Text> text_;
 };

@@ -73,8 +73,8 @@ TEST_F(Label, SizeFollowsFontAndWaitsForLoading) {
 }
 
 // A label whose caption keeps changing, as the clock's does every second,
-// has at each step the box a new label with that caption gets: whether the
-// text was shaped again or laid out anew, accelerators and other
+// has at each step the box a new label with that caption gets: the kept
+// layout takes each new text as a fresh one would, accelerators and other
 // characters included.
 TEST_F(Label, ChangingCaptionKeepsTheBoxOfAFreshLabel) {
   auto* label = new TLabel(&form_);
