@@ -19,8 +19,6 @@ struct TForm::Native {
   static gboolean OnExpose(GtkWidget*, GdkEventExpose*, gpointer self);
   static gboolean OnKey(GtkWidget*, GdkEventKey*, gpointer self);
   static gboolean OnMotion(GtkWidget*, GdkEventMotion*, gpointer self);
-  // Paints what the form's controls asked to have repainted.
-  static gboolean OnRepaintDue(gpointer self);
 
   // Paints `region` of the window: every control under it, in order.
   static void Paint(TForm& form, GdkWindow* shown, const GdkRegion* region);
@@ -40,10 +38,6 @@ struct TForm::Native {
   GObjectPtr<GdkPixmap> backBuffer;
   CairoSurfacePtr backBufferSurface;
   GObjectPtr<GdkGC> copyContext;
-  // What the controls asked to have repainted since the last paint, and the
-  // idle source that will paint it.
-  GdkRegionPtr repaintDue;
-  guint repaintSource = 0;
   std::optional<TCursor> shownCursor;  // the pointer shape last given to the window
   GdkCursorPtr blankCursor;
   GdkCursorPtr arrowCursor;
@@ -71,7 +65,6 @@ TForm::TForm(TComponent* owner) : TControlHost(owner), native_(std::make_unique<
 TForm::~TForm() {
   // Controls tell the form when they go, so they go while it still stands.
   DestroyComponents();
-  if (native_->repaintSource != 0) g_source_remove(native_->repaintSource);
   gtk_widget_destroy(native_->window);
 }
 
@@ -205,41 +198,15 @@ void TForm::AddControl(TControl* control) { controls_.push_back(control); }
 
 void TForm::RemoveControl(TControl* control) { std::erase(controls_, control); }
 
-// A control's repaint is the form's own, not GDK's: GDK would route it
-// through its update machinery, an expose event and a scratch pixmap of the
-// area made and freed on the display, every second for the clock. The
-// paint still happens in the event loop once the handler has returned, at
-// GDK's repaint priority. A window that is not on screen is painted in
-// full by the expose that shows it.
+// GDK gathers the areas asked for into one expose event, sent once the
+// handler that asked has returned, at its repaint priority. Before the
+// native window exists nothing needs painting: the expose that first shows
+// the window paints it all.
 void TForm::InvalidateRect(const TRect& rect) {
-  if (!gtk_widget_get_realized(native_->window) || rect.Width <= 0 || rect.Height <= 0) return;
   GdkWindow* shown = gtk_widget_get_window(native_->window);
-  if (!gdk_window_is_viewable(shown)) return;
+  if (shown == nullptr) return;
   const GdkRectangle area{rect.Left, rect.Top, rect.Width, rect.Height};
-  if (native_->repaintDue) {
-    gdk_region_union_with_rect(native_->repaintDue.get(), &area);
-  } else {
-    native_->repaintDue.reset(gdk_region_rectangle(&area));
-  }
-  if (native_->repaintSource == 0) {
-    native_->repaintSource = g_idle_add_full(GDK_PRIORITY_REDRAW, &Native::OnRepaintDue, this, nullptr);
-  }
-}
-
-gboolean TForm::Native::OnRepaintDue(gpointer self) {
-  auto* form = static_cast<TForm*>(self);
-  Native& native = *form->native_;
-  native.repaintSource = 0;
-  GdkRegionPtr due = std::move(native.repaintDue);
-  GdkWindow* shown = gtk_widget_get_window(native.window);
-  if (shown == nullptr || !gdk_window_is_viewable(shown)) return FALSE;  // its expose will paint it all
-  int width = 0, height = 0;
-  gdk_drawable_get_size(shown, &width, &height);
-  const GdkRectangle window{0, 0, width, height};
-  GdkRegionPtr inside(gdk_region_rectangle(&window));
-  gdk_region_intersect(due.get(), inside.get());
-  if (!gdk_region_empty(due.get())) Dispatch([&] { Paint(*form, shown, due.get()); });
-  return FALSE;
+  gdk_window_invalidate_rect(shown, &area, FALSE);
 }
 
 gboolean TForm::Native::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer self) {
