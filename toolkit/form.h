@@ -95,7 +95,8 @@ class TForm : public TControlHost {
   GtkWidget* Widget() const override;
 
  private:
-  // The native window, its signal handlers and pointer shapes.
+  // The native window, its signal handlers, back buffer and pointer shapes
+  // (form_native.h).
   struct Native;
 
   void ApplyResolutionScaling(bool applicationScaled);
