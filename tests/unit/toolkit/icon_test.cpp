@@ -73,6 +73,7 @@ TEST(Icon, BitmapImagesTakeAlphaFromTheirPixelsOrFromTheMask) {
   ASSERT_EQ(masked.size(), 1u);
   EXPECT_EQ(Pixels(masked[0].get()),
             (std::vector<int>{90, 80, 70, 0, 120, 110, 100, 255, 30, 20, 10, 255, 60, 50, 40, 255}));
+  // 8 bits a pixel need a palette, which this image lacks.
   EXPECT_THROW(DecodeIcon(TwoByTwoIcon(8)), Exception);
 }
 
