@@ -8,11 +8,11 @@
 #include <set>
 
 #include "check/jpeg_facts.h"
+#include "runtime/error_report_text.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_exists.h"
 #include "runtime/str_to_int.h"
 #include "runtime/text_file.h"
-#include "toolkit/error_report.h"
 #include "toolkit/imaging/picture.h"
 #include "ui/fixed_paths.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "toolkit/error_report.h"
+#include "runtime/error_report_text.h"
 
 namespace {
 

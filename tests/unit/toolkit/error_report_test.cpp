@@ -1,9 +1,8 @@
-#include "toolkit/error_report.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 
+#include "runtime/error_report_text.h"
 #include "runtime/exceptions.h"
 #include "toolkit/application.h"
 

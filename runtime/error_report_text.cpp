@@ -1,4 +1,4 @@
-#include "toolkit/error_report.h"
+#include "runtime/error_report_text.h"
 
 #include <cinttypes>
 #include <cstdio>
