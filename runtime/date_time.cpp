@@ -1,12 +1,10 @@
 #include "runtime/date_time.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
-#include <utility>
 
 #include "runtime/exceptions.h"
 
@@ -63,21 +61,10 @@ DateTimeParts Split(TDateTime t) {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// As printf's "%0*d" would write it, without printf's cost: the clock
-// writes six numbers a second.
 void AppendNumber(std::string& out, int value, int width) {
   char digits[16];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  std::string_view text(digits, static_cast<std::size_t>(end - digits));
-  if (text.front() == '-') {
-    out += '-';
-    text.remove_prefix(1);
-    --width;
-  }
-  if (std::cmp_less(text.size(), width)) {
-    out.append(static_cast<std::size_t>(width) - text.size(), '0');
-  }
-  out += text;
+  std::snprintf(digits, sizeof digits, "%0*d", width, value);
+  out += digits;
 }
 
 [[noreturn]] void BadPattern(const std::string& what, const std::string& pattern) {
