@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
+#include "runtime/c_path.h"
+
 bool FileExists(const std::string& path) {
-  // A name with a zero byte inside cannot exist; the C call would test only
-  // the part before it.
-  if (path.find('\0') != std::string::npos) return false;
+  if (!FitsCString(path)) return false;
   struct stat info;
   return ::stat(path.c_str(), &info) == 0;
 }

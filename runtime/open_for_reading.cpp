@@ -6,23 +6,17 @@
 
 #include <cerrno>
 
+#include "runtime/c_path.h"
+#include "runtime/retry_interrupted.h"
+
 namespace {
 
 bool IsFileOrDirectory(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISDIR(status.st_mode); }
 
-template <class Call>
-int RetryingOnSignal(Call call) {
-  int result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
 // Whether the path leads to a file or a directory, looked at without
 // opening what is there; false with errno set otherwise.
 bool LeadsToFileOrDirectory(const std::string& path) {
-  const int probe = RetryingOnSignal([&] { return ::open(path.c_str(), O_PATH | O_CLOEXEC); });
+  const int probe = RetryInterrupted([&] { return ::open(path.c_str(), O_PATH | O_CLOEXEC); });
   if (probe < 0) return false;
   struct stat status {};
   const bool known = ::fstat(probe, &status) == 0;
@@ -40,15 +34,13 @@ bool LeadsToFileOrDirectory(const std::string& path) {
 }  // namespace
 
 int OpenForReading(const std::string& path) {
-  // A name with a zero byte inside cannot exist; the C calls would use the
-  // part before it.
-  if (path.find('\0') != std::string::npos) {
+  if (!FitsCString(path)) {
     errno = ENOENT;
     return -1;
   }
   if (!LeadsToFileOrDirectory(path)) return -1;
   // Without waiting all the same: the entry may have been replaced since.
-  const int fd = RetryingOnSignal([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+  const int fd = RetryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
   if (fd < 0) return -1;
   struct stat status {};
   if (::fstat(fd, &status) != 0) {

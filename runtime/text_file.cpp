@@ -6,6 +6,7 @@
 
 #include "runtime/io_error.h"
 #include "runtime/open_for_reading.h"
+#include "runtime/retry_interrupted.h"
 
 namespace {
 
@@ -66,10 +67,7 @@ void Read(TextFile& f, std::string& line) {
     }
     scanned = buf.size();
     buf.resize(scanned + kChunk);
-    ssize_t got;
-    do {
-      got = ::read(f.fd_, buf.data() + scanned, kChunk);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = RetryInterrupted([&] { return ::read(f.fd_, buf.data() + scanned, kChunk); });
     if (got < 0) {
       const int err = errno;
       buf.resize(scanned);

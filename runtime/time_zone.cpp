@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "runtime/c_path.h"
 #include "runtime/exceptions.h"
 #include "runtime/text_file.h"
 
@@ -21,7 +22,7 @@ std::string TrimBlanks(const std::string& text) {
 }
 
 bool IsRegularFile(const std::string& path) {
-  if (path.find('\0') != std::string::npos) return false;
+  if (!FitsCString(path)) return false;
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }

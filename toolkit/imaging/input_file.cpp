@@ -2,10 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "runtime/exceptions.h"
 #include "runtime/open_for_reading.h"
+#include "runtime/retry_interrupted.h"
 
 namespace imaging {
 namespace {
@@ -26,8 +25,7 @@ InputFile::~InputFile() { ::close(fd_); }
 long InputFile::ReadNoThrow(unsigned char* buffer, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t got = ::read(fd_, buffer + done, size - done);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = RetryInterrupted([&] { return ::read(fd_, buffer + done, size - done); });
     if (got < 0) return -1;
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
