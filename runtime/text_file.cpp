@@ -87,12 +87,16 @@ void CloseFile(TextFile& f) {
   if (const int err = CloseDescriptor(fd)) RaiseIoError(err);
 }
 
-std::string ReadFirstLine(const std::string& path) {
-  TextFile f;  // its destructor closes the file when a step fails
+void ReadFirstLine(TextFile& f, const std::string& path, std::string& line) {
   AssignFile(f, path);
   Reset(f);
-  std::string line;
   Read(f, line);
   CloseFile(f);
+}
+
+std::string ReadFirstLine(const std::string& path) {
+  TextFile f;  // its destructor closes the file when a step fails
+  std::string line;
+  ReadFirstLine(f, path, line);
   return line;
 }

@@ -39,6 +39,9 @@ void Reset(TextFile& f);
 void Read(TextFile& f, std::string& line);
 void CloseFile(TextFile& f);
 
-// Assign, open, read the first line and close; the file is closed on
-// failure too. Failures raise EInOutError.
+// Assigns the path to f, opens it, reads its first line into line and
+// closes it. A failure raises EInOutError at its step and leaves f as the
+// step found it (open, when the read fails).
+void ReadFirstLine(TextFile& f, const std::string& path, std::string& line);
+// The same with a handle of its own, closed on failure too.
 std::string ReadFirstLine(const std::string& path);

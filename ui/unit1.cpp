@@ -31,13 +31,6 @@ void ReadClock() {
   CURRENT_SEC = FormatDateTime("ss ", now);
 }
 
-void ReadFirstLineInto(const char* path, std::string& line) {
-  AssignFile(F, path);
-  Reset(F);
-  Read(F, line);
-  CloseFile(F);
-}
-
 }  // namespace
 
 int ClockTop(std::int32_t draw, int screenHeight) {
@@ -92,8 +85,8 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   Label1->SetTop(Screen->Height() - 100);
   Label1->SetVisible(true);
 
-  ReadFirstLineInto(kVersionFile, VERSION);
-  ReadFirstLineInto(kIntervalFile, TIME_SLIDER);
+  ReadFirstLine(F, kVersionFile, VERSION);
+  ReadFirstLine(F, kIntervalFile, TIME_SLIDER);
   Timer1->SetInterval(StrToInt(TIME_SLIDER));
 
   Label2->SetCaption(Label2->Caption() + " " + VERSION);
