@@ -15,6 +15,7 @@
 #include "runtime/text_file.h"
 #include "toolkit/imaging/picture.h"
 #include "ui/fixed_paths.h"
+#include "ui/slide_order.h"
 
 namespace {
 
@@ -82,12 +83,10 @@ SlideFinding CheckSlide(unsigned number, const CheckOptions& options) {
   return slide;
 }
 
-// The show counts slides in 16 bits.
-constexpr unsigned kMostSlides = UINT16_MAX;
-
+// The last slide before the show wraps to 1 (0: slide 1 is missing).
 unsigned CountSlides(const std::string& directory) {
-  unsigned count = 0;
-  while (count < kMostSlides && FileExists(SlidePath(count + 1, directory))) ++count;
+  std::uint16_t count = 0;
+  while (NextSlideFollows(count, [&](unsigned number) { return FileExists(SlidePath(number, directory)); })) ++count;
   return count;
 }
 
@@ -102,7 +101,7 @@ std::set<unsigned> SlidesAfter(const std::string& directory, unsigned after) {
     const std::string digits = name.substr(0, name.size() - 4);
     if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
     const unsigned long number = std::stoul(digits);
-    if (number > after && number <= kMostSlides) numbers.insert(static_cast<unsigned>(number));
+    if (number > after && number <= kLastSlideNumber) numbers.insert(static_cast<unsigned>(number));
   }
   return numbers;
 }

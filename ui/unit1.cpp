@@ -9,6 +9,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/screen.h"
 #include "ui/fixed_paths.h"
+#include "ui/slide_order.h"
 
 TForm1* Form1 = nullptr;
 
@@ -30,6 +31,8 @@ void ReadClock() {
   CURRENT_TD = FormatDateTime(" dd.mm.yy hh:nn:", now);
   CURRENT_SEC = FormatDateTime("ss ", now);
 }
+
+bool SlideExists(unsigned number) { return FileExists(SlidePath(number)); }
 
 }  // namespace
 
@@ -101,12 +104,7 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 void TForm1::FormKeyPress(TObject* /*Sender*/, char& /*Key*/) { Application->Terminate(); }
 
 void TForm1::Timer1Timer(TObject* /*Sender*/) {
-  // COUNT holds 16 bits: after slide 65535 the show starts again at slide 1.
-  if (COUNT < UINT16_MAX && FileExists(SlidePath(COUNT + 1u))) {
-    COUNT = static_cast<std::uint16_t>(COUNT + 1);
-  } else {
-    COUNT = 1;
-  }
+  COUNT = NextSlideNumber(COUNT, SlideExists);
   if (FIRST_START) {
     Image1->Picture().LoadFromFile(SlidePath(2));
     FIRST_START = false;
