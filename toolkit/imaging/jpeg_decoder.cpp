@@ -1,7 +1,7 @@
 #include "toolkit/imaging/jpeg_decoder.h"
 
-#include <csetjmp>
-#include <cstring>
+#include <jerror.h>
+
 #include <memory>
 #include <optional>
 #include <utility>
@@ -10,17 +10,10 @@
 #include "runtime/exceptions.h"
 #include "toolkit/imaging/coefficient_memory.h"
 #include "toolkit/imaging/decode_budget.h"
+#include "toolkit/imaging/jpeg_decompressor.h"
 #include "toolkit/imaging/pixel_layout.h"
 #include "toolkit/imaging/resampler.h"
 #include "toolkit/imaging/resampling_pipeline.h"
-
-// jpeglib.h uses size_t and FILE without declaring them.
-// clang-format off
-#include <cstddef>
-#include <cstdio>
-#include <jpeglib.h>
-#include <jerror.h>
-// clang-format on
 
 namespace imaging {
 namespace {
@@ -29,49 +22,6 @@ constexpr JDIMENSION kLargestSide = 65500;
 constexpr std::size_t kInputBufferSize = 65536;
 // The decoder writes colour pictures straight in the bitmap's layout.
 constexpr J_COLOR_SPACE kBitmapColorSpace = kLittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-
-// The library's own error exit ends the process. Ours jumps back to the
-// guarded call, which turns the failure into an exception once no library
-// frame is left between it and the handler.
-struct ErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void JumpOut(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
-void IgnoreMessage(j_common_ptr, int) {}
-void IgnoreOutput(j_common_ptr) {}
-
-// A decompressor, destroyed with its owner on every path.
-class Decompressor {
- public:
-  Decompressor() {
-    std::memset(&info_, 0, sizeof info_);
-    info_.err = jpeg_std_error(&errors_.pub);
-    errors_.pub.error_exit = JumpOut;
-    errors_.pub.emit_message = IgnoreMessage;  // warnings change nothing
-    errors_.pub.output_message = IgnoreOutput;
-  }
-  ~Decompressor() { jpeg_destroy_decompress(&info_); }
-  Decompressor(const Decompressor&) = delete;
-  Decompressor& operator=(const Decompressor&) = delete;
-
-  j_decompress_ptr Info() { return &info_; }
-
-  // Runs `step`, which calls the library; false when the library failed.
-  // The step must hold no object with a destructor, since a failure leaves
-  // its frame by a jump.
-  template <class Step>
-  bool Guarded(Step&& step) {
-    if (setjmp(errors_.jump) != 0) return false;
-    step();
-    return true;
-  }
-
- private:
-  ErrorManager errors_;
-  jpeg_decompress_struct info_;
-};
 
 // Reads the file in chunks while decoding, so the file's size adds nothing to
 // the memory a slide needs.
@@ -193,7 +143,7 @@ std::size_t BitmapBytes(Size size) {
 template <class Attach>
 DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFunction& drawSize, Bitmap&& reusable,
                       const StreamFunction& stream) {
-  Decompressor decompressor;
+  JpegDecompressor decompressor;
   j_decompress_ptr info = decompressor.Info();
   auto raise = [source]() {
     if (source != nullptr && source->readFailed) source->file->RaiseUnreadable();
