@@ -1,13 +1,18 @@
 #include "check/jpeg_facts.h"
 
 #include <algorithm>
-#include <array>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "toolkit/imaging/coefficient_memory.h"
+#include "toolkit/imaging/jpeg_decompressor.h"
 
 namespace {
+
+struct FileClose {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 // The coefficients a progressive picture keeps, by the decoder's own rule;
 // and one band of rows of the tallest sampling, for each component, before
@@ -27,44 +32,29 @@ void AddMemory(JpegFacts& facts, const std::vector<imaging::ComponentSampling>& 
 
 JpegFacts ReadJpegFacts(const std::string& path) {
   JpegFacts facts;
-  std::ifstream in(path, std::ios::binary);
-  std::array<unsigned char, 2> start{};
-  if (!in.read(reinterpret_cast<char*>(start.data()), 2) || start[0] != 0xFF || start[1] != 0xD8) return facts;
-  for (;;) {
-    int byte = in.get();
-    while (byte != EOF && byte != 0xFF) byte = in.get();  // to the next marker
-    while (byte == 0xFF) byte = in.get();                 // fill bytes
-    if (byte == EOF || byte == 0xD9 || byte == 0xDA) return facts;
-    const int marker = byte;
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length follows
-    const int high = in.get(), low = in.get();
-    if (low == EOF) return facts;
-    const int length = (high << 8) | low;
-    if (length < 2) return facts;
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (!frame) {
-      in.seekg(length - 2, std::ios::cur);
-      continue;
-    }
-    std::vector<unsigned char> header(static_cast<std::size_t>(length - 2));
-    if (header.size() < 6 ||
-        !in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()))) {
-      return facts;
-    }
-    facts.found = true;
-    facts.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-    facts.arithmetic = marker >= 0xC9;
-    facts.height = (header[1] << 8) | header[2];
-    facts.width = (header[3] << 8) | header[4];
-    facts.components = header[5];
-    std::vector<imaging::ComponentSampling> components;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(facts.components) && 6 + 3 * i + 1 < header.size(); ++i) {
-      const unsigned char sampling = header[6 + 3 * i + 1];
-      components.push_back({std::max(1, sampling >> 4), std::max(1, sampling & 0x0F)});
-    }
-    AddMemory(facts, components);
+  const std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return facts;
+  imaging::JpegDecompressor decompressor;
+  j_decompress_ptr info = decompressor.Info();
+  if (!decompressor.Guarded([&] {
+        jpeg_create_decompress(info);
+        jpeg_stdio_src(info, file.get());
+        jpeg_read_header(info, TRUE);
+      })) {
     return facts;
   }
+  facts.found = true;
+  facts.progressive = info->progressive_mode;
+  facts.arithmetic = info->arith_code;
+  facts.width = static_cast<int>(info->image_width);
+  facts.height = static_cast<int>(info->image_height);
+  facts.components = info->num_components;
+  std::vector<imaging::ComponentSampling> components;
+  for (int i = 0; i < info->num_components; ++i) {
+    components.push_back({info->comp_info[i].h_samp_factor, info->comp_info[i].v_samp_factor});
+  }
+  AddMemory(facts, components);
+  return facts;
 }
 
 std::string JpegKind(const JpegFacts& facts) {

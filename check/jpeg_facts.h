@@ -1,13 +1,13 @@
 #pragma once
-// What a JPEG file's frame header says about the picture, read from its
-// markers alone: how it is coded and what decoding it takes. Describes a
-// slide; whether the slide loads is the picture loader's to say.
+// What a JPEG file's headers say about the picture, read by the decoder
+// without decoding a pixel: how it is coded and what decoding it takes.
+// Describes a slide; whether the slide loads is the picture loader's to say.
 
 #include <cstdint>
 #include <string>
 
 struct JpegFacts {
-  bool found = false;  // a frame header was read
+  bool found = false;  // the headers were read
   bool progressive = false;
   bool arithmetic = false;
   int components = 0;
