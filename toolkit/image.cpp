@@ -3,9 +3,18 @@
 #include <X11/Xlib.h>
 #include <cairo-xlib.h>
 
+#include <utility>
+
 #include "toolkit/argb_upload.h"
 #include "toolkit/gtk_handles.h"
 #include "toolkit/pixmap_stream.h"
+
+// The display's copy of one bitmap at one size.
+struct TImage::KeptCopy {
+  CairoSurfacePtr surface;
+  const imaging::Bitmap* of = nullptr;
+  imaging::Size size;
+};
 
 TImage::TImage(TControlHost* host) : TControl(host) {
   UpdateDrawBox();
@@ -20,7 +29,7 @@ TImage::TImage(TControlHost* host) : TControl(host) {
   };
 }
 
-void TImage::SurfaceDestroy::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+TImage::~TImage() = default;
 
 void TImage::SetStretch(bool stretch) {
   if (stretch == stretch_) return;
@@ -110,20 +119,19 @@ bool PutPixels(cairo_surface_t* copy, const imaging::Bitmap& bitmap) {
 
 cairo_surface_t* TImage::DisplayCopy(cairo_t* cr, const imaging::Bitmap& bitmap) {
   const imaging::Size size{bitmap.width, bitmap.height};
-  if (displayCopy_ && displayCopyOf_ == &bitmap && displayCopySize_ == size) return displayCopy_.get();
-  displayCopy_.reset(
+  if (displayCopy_ && displayCopy_->of == &bitmap && displayCopy_->size == size) return displayCopy_->surface.get();
+  CairoSurfacePtr surface(
       cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR_ALPHA, bitmap.width, bitmap.height));
-  if (!PutPixels(displayCopy_.get(), bitmap)) {
+  if (!PutPixels(surface.get(), bitmap)) {
     // Cairo only reads a source surface; the cast does not let it write.
     auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
     CairoSurfacePtr pixels(
         cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
-    CairoPtr copy(cairo_create(displayCopy_.get()));
+    CairoPtr copy(cairo_create(surface.get()));
     cairo_set_operator(copy.get(), CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(copy.get(), pixels.get(), 0, 0);
     cairo_paint(copy.get());
   }
-  displayCopyOf_ = &bitmap;
-  displayCopySize_ = size;
-  return displayCopy_.get();
+  displayCopy_ = std::make_unique<KeptCopy>(KeptCopy{std::move(surface), &bitmap, size});
+  return displayCopy_->surface.get();
 }

@@ -13,6 +13,7 @@ class PixmapStream;
 class TImage : public TControl {
  public:
   explicit TImage(TControlHost* host);
+  ~TImage() override;
 
   TPicture& Picture() { return picture_; }
   bool Stretch() const { return stretch_; }
@@ -43,12 +44,8 @@ class TImage : public TControl {
   cairo_surface_t* DisplayCopy(cairo_t* cr, const imaging::Bitmap& bitmap);
 
   TPicture picture_;
-  struct SurfaceDestroy {
-    void operator()(cairo_surface_t* surface) const;
-  };
-  std::unique_ptr<cairo_surface_t, SurfaceDestroy> displayCopy_;
-  const imaging::Bitmap* displayCopyOf_ = nullptr;
-  imaging::Size displayCopySize_;
+  struct KeptCopy;  // a Cairo surface: defined where Cairo's header is included
+  std::unique_ptr<KeptCopy> displayCopy_;
   bool stretch_ = false;
   bool proportional_ = false;
   bool center_ = false;
