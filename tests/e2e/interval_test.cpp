@@ -1,6 +1,8 @@
-// The interval file in all its forms: each way of writing 300 milliseconds,
-// and the values that stop the slide timer for good, side by side with the
-// stored interval that keeps ticking.
+// The interval file as the show reads it: a few ways of writing 300
+// milliseconds through the real file (every form of the number is in the
+// unit table of StrToInt, every line end in that of ReadFirstLine), and the
+// values that stop the slide timer for good, side by side with the stored
+// interval that keeps ticking.
 
 #include <sys/stat.h>
 
@@ -22,34 +24,39 @@ struct IntervalCase {
 class StartupInterval : public SandboxedTest {};
 class IntervalForm : public StartupInterval, public ::testing::WithParamInterface<IntervalCase> {};
 
-// Each form means 300 milliseconds: the two slides take turns that often,
-// about seven changes in two seconds; a misread value would give none
-// (the stored 15000 or 0) or a blur of them.
+constexpr auto kReadInterval = 300ms;
+
+// Each form means 300 milliseconds: the two slides take turns that often. A
+// misread value gives no turn within seconds (the stored 15000, or 0) or
+// turns far quicker. Turns seen late only lengthen the span between the
+// first and the fourth, so the lower bound holds on a slow machine too.
 TEST_P(IntervalForm, SlidesTakeTurnsAtTheReadInterval) {
   WriteShow({.interval = GetParam().interval, .slides = {kSlideColour, kSecondSlideColour}});
   const int w = 800, h = 600;
   XServer x({.width = w, .height = h});
   Program program(x);
   ASSERT_TRUE(WaitForShow(x, program)) << program.Describe();
-  int changes = 0;
+  std::vector<std::chrono::steady_clock::time_point> turns;
   Area last = SlideAreaShows(x, w, h);
-  const auto end = std::chrono::steady_clock::now() + 2100ms;
-  while (std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(20ms);
-    const Area now = SlideAreaShows(x, w, h);
-    ASSERT_TRUE(now == Area::kFirstSlide || now == Area::kSecondSlide) << now;
-    if (now != last) ++changes;
-    last = now;
-  }
-  EXPECT_GE(changes, 3);
-  EXPECT_LE(changes, 9);
+  WaitUntil(
+      [&] {
+        const Area now = SlideAreaShows(x, w, h);
+        if (now != last) turns.push_back(std::chrono::steady_clock::now());
+        last = now;
+        return turns.size() == 4 || (now != Area::kFirstSlide && now != Area::kSecondSlide);
+      },
+      5s, 5ms);
+  ASSERT_TRUE(last == Area::kFirstSlide || last == Area::kSecondSlide) << last;
+  ASSERT_EQ(turns.size(), 4u) << "the slides took turns fewer than 4 times in 5 s";
+  const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(turns.back() - turns.front());
+  EXPECT_GE(span, 3 * kReadInterval / 2) << "three intervals between the first turn and the fourth";
 }
 
+// Blanks, sign and prefix are kept by the read, and a last line without
+// its end is read whole; a zero byte ends the number, not the read.
 INSTANTIATE_TEST_SUITE_P(Startup, IntervalForm,
                          ::testing::Values(IntervalCase{"DecimalBeforeCrLf", "300\r\n"},
-                                           IntervalCase{"BlanksSignAndHex", " \t+0x12C\n"},
-                                           IntervalCase{"DollarHex", "$12C"}, IntervalCase{"Binary", "%100101100\n"},
-                                           IntervalCase{"Octal", "&454\n"},
+                                           IntervalCase{"BlanksSignAndHexWithoutLineEnd", " \t+0x12C"},
                                            IntervalCase{"EndedByAZeroByte", std::string("300\0 and more\n", 14)}),
                          [](const auto& param) { return std::string(param.param.name); });
 
