@@ -85,14 +85,6 @@ std::string ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Makes a slide with `write` beside the show and renames it into place, so
-// that the show never reads it half made.
-void PutInPlace(const std::string& path, const std::function<void(const std::string&)>& write) {
-  const std::string aside = UnderPrivateView("/opt/marvio/aside");
-  write(aside);
-  fs::rename(aside, path);
-}
-
 // A tiny progressive JPEG whose frame header claims 65500 x 65500: decoding
 // it as it claims needs some 16 GB at once.
 void WriteDecodeBomb(const std::string& path) {
@@ -189,27 +181,36 @@ enum class Outcome {
 
 struct FaultCase {
   const char* name;
-  std::function<void()> fault;  // done while slide 1 is up and slide 2 is next
+  std::function<void()> fault;  // done while slide 3 is up, two ticks before slide 2 is loaded
   Outcome outcome;
   std::string message = {};
   Rgb colour = {};
   std::optional<uid_t> user = {};  // the program's user; root unless set
+  // Makes, before the show starts, what the fault then only renames into
+  // place: writing 50 MB may take longer than the ticks leave.
+  std::function<void()> stage = {};
   friend void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RunningFault : public HostileFiles, public ::testing::WithParamInterface<FaultCase> {};
 
+const std::string kSlideTwo = "/opt/marvio/2.jpg";
+const std::string kStaged = "/opt/marvio/staged";
+
 TEST_P(RunningFault, HasItsOutcomeAndTheShowGoesOn) {
   const FaultCase& c = GetParam();
-  WriteShow({.interval = "800\n", .slides = {}});
+  WriteShow({.interval = "300\n", .slides = {}});
   for (int n = 1; n <= 3; ++n) PutSlide(n, SlideColour(n));
+  if (c.stage) c.stage();
   XServer x({.width = kWidth, .height = kHeight});
   AccessibilityBus bus(x, c.user);
   Program program(x, {.uid = c.user, .gid = c.user, .accessibility = &bus});
   ASSERT_TRUE(WaitForSlide(x, 1)) << program.Describe();
-  // After one round, so that slide 2 is tested for before it is loaded.
+  // While slide 3 is up: the first tick, which loads slide 2 without testing
+  // for it, is over, and two intervals are left before slide 2 is tested
+  // for and loaded.
   const auto events = WatchSlides(x, SlidePalette(), 4, 15s, [&](const auto& seen) {
-    if (seen.size() == 4) c.fault();
+    if (seen.size() == 3) c.fault();
   });
   ASSERT_EQ(Slides(events), (std::vector<int>{1, 2, 3, 1})) << Describe(events);
   const int clockTop = events.back().settled.clockTop.value_or(-1);
@@ -240,8 +241,6 @@ TEST_P(RunningFault, HasItsOutcomeAndTheShowGoesOn) {
   EXPECT_EQ(program.WaitForExit(), 0) << program.Describe();
 }
 
-const std::string kSlideTwo = "/opt/marvio/2.jpg";
-
 // A slide's bytes, made beside the show.
 std::string SlideBytes(Rgb colour) {
   const std::string aside = UnderPrivateView("/opt/marvio/aside");
@@ -251,31 +250,51 @@ std::string SlideBytes(Rgb colour) {
   return bytes;
 }
 
+void RenameStagedToSlideTwo() { fs::rename(UnderPrivateView(kStaged), kSlideTwo); }
+
 INSTANTIATE_TEST_SUITE_P(
     Show, RunningFault,
-    ::testing::Values(
-        FaultCase{"ReplacedInPlace", [] { RewriteInPlace(kSlideTwo, SlideBytes(SlideColour(4))); },
-                  Outcome::kShownAtItsTurn, "", SlideColour(4)},
-        FaultCase{"Vanishes", [] { RemovePath(kSlideTwo); }, Outcome::kPassedOver},
-        FaultCase{"SymbolicLinkLoop", [] { MakeLink(kSlideTwo, kSlideTwo); }, Outcome::kPassedOver},
-        FaultCase{"TurnedIntoADirectory", [] { MakeDirectory(kSlideTwo); }, Outcome::kReported,
-                  kSlideTwoCannotBeOpened},
-        FaultCase{"MadeUnreadable",
-                  [] { ::chmod(kSlideTwo.c_str(), 0000); },
-                  Outcome::kReported,
-                  kSlideTwoCannotBeOpened,
-                  {},
-                  65534},
-        FaultCase{"NamedPipe", [] { MakeNamedPipe(kSlideTwo); }, Outcome::kReported, kSlideTwoCannotBeOpened},
-        FaultCase{"LinkToADevice", [] { MakeLink(kSlideTwo, "/dev/zero"); }, Outcome::kReported,
-                  kSlideTwoCannotBeOpened},
-        FaultCase{"FiftyMegabytesOfNoPicture",
-                  [] { PutInPlace(kSlideTwo, [](auto& p) { WriteHugeLine(p, "\xFF\xD8", 'x'); }); }, Outcome::kReported,
-                  "JPEG error."},
-        FaultCase{"DecodeBomb", [] { PutInPlace(kSlideTwo, WriteDecodeBomb); }, Outcome::kReported, "JPEG error."},
-        // Read only at start-up: nothing changes.
-        FaultCase{"MarkerTurnedIntoADirectory", [] { MakeDirectory(kVersionFile); }, Outcome::kShownAtItsTurn, "",
-                  SlideColour(2)}),
+    ::testing::Values(FaultCase{.name = "ReplacedInPlace",
+                                .fault = [] { RewriteInPlace(kSlideTwo, SlideBytes(SlideColour(4))); },
+                                .outcome = Outcome::kShownAtItsTurn,
+                                .colour = SlideColour(4)},
+                      FaultCase{
+                          .name = "Vanishes", .fault = [] { RemovePath(kSlideTwo); }, .outcome = Outcome::kPassedOver},
+                      FaultCase{.name = "SymbolicLinkLoop",
+                                .fault = [] { MakeLink(kSlideTwo, kSlideTwo); },
+                                .outcome = Outcome::kPassedOver},
+                      FaultCase{.name = "TurnedIntoADirectory",
+                                .fault = [] { MakeDirectory(kSlideTwo); },
+                                .outcome = Outcome::kReported,
+                                .message = kSlideTwoCannotBeOpened},
+                      FaultCase{.name = "MadeUnreadable",
+                                .fault = [] { ::chmod(kSlideTwo.c_str(), 0000); },
+                                .outcome = Outcome::kReported,
+                                .message = kSlideTwoCannotBeOpened,
+                                .user = 65534},
+                      FaultCase{.name = "NamedPipe",
+                                .fault = [] { MakeNamedPipe(kSlideTwo); },
+                                .outcome = Outcome::kReported,
+                                .message = kSlideTwoCannotBeOpened},
+                      FaultCase{.name = "LinkToADevice",
+                                .fault = [] { MakeLink(kSlideTwo, "/dev/zero"); },
+                                .outcome = Outcome::kReported,
+                                .message = kSlideTwoCannotBeOpened},
+                      FaultCase{.name = "FiftyMegabytesOfNoPicture",
+                                .fault = RenameStagedToSlideTwo,
+                                .outcome = Outcome::kReported,
+                                .message = "JPEG error.",
+                                .stage = [] { WriteHugeLine(kStaged, "\xFF\xD8", 'x'); }},
+                      FaultCase{.name = "DecodeBomb",
+                                .fault = RenameStagedToSlideTwo,
+                                .outcome = Outcome::kReported,
+                                .message = "JPEG error.",
+                                .stage = [] { WriteDecodeBomb(kStaged); }},
+                      // Read only at start-up: nothing changes.
+                      FaultCase{.name = "MarkerTurnedIntoADirectory",
+                                .fault = [] { MakeDirectory(kVersionFile); },
+                                .outcome = Outcome::kShownAtItsTurn,
+                                .colour = SlideColour(2)}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
