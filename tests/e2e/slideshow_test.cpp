@@ -81,26 +81,39 @@ struct MissingTwoCase {
 class MissingSlideTwo : public Slideshow, public ::testing::WithParamInterface<MissingTwoCase> {};
 
 // Every tick tries slide 2 again and reports it; slide 1 and the clock stay.
-// Once a slide 2 is there, the show goes on from it.
+// Once a slide 2 is there, the show goes on from it. The slide timer waits
+// for its tick's report to be closed, so what is done while a report is open
+// comes before the next tick.
 TEST_P(MissingSlideTwo, ReportedOnEveryTickUntilItIsThere) {
-  WriteSlides("1500", GetParam().present);
+  WriteSlides("300", GetParam().present);
   XServer x({.width = kWidth, .height = kHeight});
   AccessibilityBus bus(x);
   Program program(x, {.accessibility = &bus});
   ASSERT_TRUE(WaitForSlide(x, 1)) << program.Describe();
   for (int tick = 1; tick <= 2; ++tick) {
     SCOPED_TRACE("tick " + std::to_string(tick));
+    const auto boxWindow = program.WaitForDialog();
+    ASSERT_TRUE(boxWindow) << program.Describe();
     const auto box = WaitForDialogText(bus, program.Pid());
     ASSERT_TRUE(box) << program.Describe();
     EXPECT_EQ(box->Text(), MissingSlideReport(2));
     const ShowColumn look = LookAtColumn(x);
     EXPECT_TRUE(Near(look.slide, SlideColour(1), kColourTolerance)) << look.slide;
     EXPECT_EQ(look.clockTop, kHeight - 100) << "the clock stays where start-up put it";
+    if (tick == 2) break;  // closed once the watch below has had its first look
     ASSERT_TRUE(PressDialogButton(bus, program.Pid(), "OK"));
-    ASSERT_TRUE(WaitUntil([&] { return !FindDialog(x.display(), program.Pid()); }));
+    // The next tick's report may be up before this one is seen gone.
+    ASSERT_TRUE(WaitUntil([&] {
+      const auto open = FindDialog(x.display(), program.Pid());
+      return !open || open->id() != boxWindow->id();
+    }));
   }
   PutSlide(2, SlideColour(2));
-  const auto events = WatchSlides(x, SlidePalette(), 1 + GetParam().afterwards.size(), 10s);
+  bool pressed = false;
+  const auto events = WatchSlides(x, SlidePalette(), 1 + GetParam().afterwards.size(), 10s, [&](const auto& seen) {
+    if (seen.size() == 1) pressed = PressDialogButton(bus, program.Pid(), "OK");
+  });
+  ASSERT_TRUE(pressed);
   std::vector<int> expected = {1};
   expected.insert(expected.end(), GetParam().afterwards.begin(), GetParam().afterwards.end());
   EXPECT_EQ(Slides(events), expected) << Describe(events);
