@@ -4,9 +4,11 @@
 //
 // Programs under comparison run side by side, each on an X server of the
 // same size. Their clocks tick at different moments, so each one's boxes
-// are collected for a while: two clocks read the same when one of them
-// showed, pixel for pixel, a box the other showed too.
+// are collected until the clocks agree or a deadline passes: two clocks
+// read the same when one of them showed, pixel for pixel, a box the other
+// showed too.
 
+#include <algorithm>
 #include <climits>
 #include <ctime>
 #include <filesystem>
@@ -49,16 +51,20 @@ Show StartShow(ProgramOptions options) {
 using Boxes = std::vector<RgbImage>;
 using Collected = std::vector<Boxes>;
 Collected CollectClocks(const std::vector<Show>& shows, SteadyTime until,
-                        const std::function<bool(const Collected&)>& done = {}) {
+                        const std::function<bool(const Collected&)>& done) {
   Collected boxes(shows.size());
-  WaitUntil([&] {
-    for (size_t i = 0; i < shows.size(); ++i) {
-      auto clock = CaptureClock(*shows[i].x);
-      if (!clock) continue;
-      if (boxes[i].empty() || !SamePixels(boxes[i].back(), clock->pixels)) boxes[i].push_back(std::move(clock->pixels));
-    }
-    return (done && done(boxes)) || std::chrono::steady_clock::now() >= until;
-  });
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+  WaitUntil(
+      [&] {
+        for (size_t i = 0; i < shows.size(); ++i) {
+          auto clock = CaptureClock(*shows[i].x);
+          if (!clock) continue;
+          if (boxes[i].empty() || !SamePixels(boxes[i].back(), clock->pixels))
+            boxes[i].push_back(std::move(clock->pixels));
+        }
+        return done(boxes);
+      },
+      std::max(left, 0ms));
   return boxes;
 }
 
@@ -136,7 +142,10 @@ TEST_F(Clock, TextIsTheSameUnderForeignLanguages) {
         << languages[i] << " is not in use";
   }
 
-  const auto boxes = CollectClocks(shows, std::chrono::steady_clock::now() + 2500ms);
+  const auto allTheSame = [](const Collected& boxes) {
+    return ShowedTheSame(boxes[1], boxes[0]) && ShowedTheSame(boxes[2], boxes[0]);
+  };
+  const auto boxes = CollectClocks(shows, std::chrono::steady_clock::now() + 5s, allTheSame);
   EXPECT_TRUE(ShowedTheSame(boxes[1], boxes[0])) << "German:" << Artifacts(boxes);
   EXPECT_TRUE(ShowedTheSame(boxes[2], boxes[0])) << "Persian:" << Artifacts(boxes);
 }
@@ -201,13 +210,15 @@ TEST_F(Clock, FollowsItsZoneIntoSummerTime) {
   ASSERT_LT(std::chrono::steady_clock::now() + 1500ms, jumpAt) << "the shows took too long to start";
 
   // Shows 2 to 4 read as show 0 before the jump and as show 1 after it.
-  const auto before = CollectClocks(shows, jumpAt - 300ms);
-  const auto allJumped = [](const Collected& boxes) {
-    for (size_t i = 2; i < boxes.size(); ++i)
-      if (!ShowedTheSame(boxes[i], boxes[1])) return false;
-    return true;
+  const auto allReadAs = [](size_t show) {
+    return [show](const Collected& boxes) {
+      for (size_t i = 2; i < boxes.size(); ++i)
+        if (!ShowedTheSame(boxes[i], boxes[show])) return false;
+      return true;
+    };
   };
-  const auto after = CollectClocks(shows, jumpAt + 6s, allJumped);
+  const auto before = CollectClocks(shows, jumpAt - 300ms, allReadAs(0));
+  const auto after = CollectClocks(shows, jumpAt + 6s, allReadAs(1));
 
   const char* const names[] = {"Test/Seven", "Test/Eight", "TZ name", "TZ file", "/etc/timezone"};
   for (size_t i = 2; i < shows.size(); ++i) {
