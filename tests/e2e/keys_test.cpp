@@ -74,6 +74,7 @@ TEST_F(ShowKeys, KeysThatTypeNothingLeaveTheShowRunning) {
     ASSERT_TRUE(PointerBecomes(x, 400, 300, true));
     TapKey(x.display(), key.keysym, key.modifiers);
     ASSERT_TRUE(PointerBecomes(x, logo.x + 200, logo.y + 65, false)) << program.Describe();
+    // An absence: a short bounded look, which polling cannot replace.
     ASSERT_FALSE(program.WaitForExit(300ms)) << "ended by " << key.name;
   }
   // Still listening: a typed key ends it.

@@ -38,7 +38,9 @@ TEST_F(Lifecycle, FailureAfterTerminationGoesToStandardOutput) {
   ASSERT_TRUE(WaitForShow(x, program)) << program.Describe();
   ASSERT_EQ(kill(program.Pid(), SIGSTOP), 0);
   TapKey(x.display(), XK_Return);
-  std::this_thread::sleep_for(400ms);  // lets the tick fall due
+  // Nothing shows from outside when the tick falls due in the held program:
+  // a fixed wait longer than the interval makes sure it has.
+  std::this_thread::sleep_for(400ms);
   ASSERT_EQ(kill(program.Pid(), SIGCONT), 0);
   EXPECT_EQ(program.WaitForExit(), 0) << program.Describe();
   const std::regex expected(
