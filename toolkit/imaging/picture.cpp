@@ -7,7 +7,6 @@
 #include "runtime/exceptions.h"
 #include "toolkit/imaging/jpeg_decoder.h"
 #include "toolkit/imaging/png_decoder.h"
-#include "toolkit/imaging/prepared_decodes.h"
 #include "toolkit/imaging/resampler.h"
 
 namespace {
@@ -69,18 +68,6 @@ void TPicture::LoadFromFile(const std::string& path) {
   Replace(kind, std::move(picture), {}, std::move(streamed));
 }
 
-// A PNG decoded ahead at its own size serves a load drawn at that size (a
-// stored picture's first load, before its image has its final box); any
-// other size is decoded here, within the decode budget as ever.
-imaging::DecodedPicture TPicture::DecodePreparedPng(std::span<const unsigned char> bytes,
-                                                    const imaging::DrawSizeFunction& drawSize) const {
-  std::optional<imaging::DecodedPicture> prepared = imaging::TakePreparedPng(bytes);
-  if (prepared && drawSize(prepared->source.width, prepared->source.height) == prepared->source) {
-    return std::move(*prepared);
-  }
-  return Decode(Kind::Png, bytes, drawSize);
-}
-
 void TPicture::LoadFromData(const std::string& className, std::span<const unsigned char> bytes) {
   Kind kind = Kind::None;
   if (className == "TJPEGImage") kind = Kind::Jpeg;
@@ -88,8 +75,7 @@ void TPicture::LoadFromData(const std::string& className, std::span<const unsign
   if (kind == Kind::None) throw EInvalidGraphic("Unknown picture class \"" + className + "\"");
 
   auto drawSize = [this](int width, int height) { return TargetSize(width, height); };
-  imaging::DecodedPicture picture =
-      kind == Kind::Png ? DecodePreparedPng(bytes, drawSize) : Decode(kind, bytes, drawSize);
+  imaging::DecodedPicture picture = Decode(kind, bytes, drawSize);
   Replace(kind, std::move(picture), std::vector<unsigned char>(bytes.begin(), bytes.end()), nullptr);
 }
 

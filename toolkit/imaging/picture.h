@@ -72,8 +72,6 @@ class TPicture {
   imaging::Size TargetSize(int sourceWidth, int sourceHeight) const;
   imaging::DecodedPicture Decode(Kind kind, imaging::InputFile& file, const imaging::DrawSizeFunction& drawSize,
                                  imaging::Bitmap&& reusable, const imaging::StreamFunction& stream) const;
-  imaging::DecodedPicture DecodePreparedPng(std::span<const unsigned char> bytes,
-                                            const imaging::DrawSizeFunction& drawSize) const;
   imaging::DecodedPicture Decode(Kind kind, std::span<const unsigned char> bytes,
                                  const imaging::DrawSizeFunction& drawSize) const;
   void Replace(Kind kind, imaging::DecodedPicture&& picture, std::vector<unsigned char>&& data,
