@@ -68,11 +68,22 @@ TEST_F(FleetUpdate, SlidesReplacedByRenameWhileTheShowRunsAreAlwaysWhole) {
     SlideReplacer replacer;
     events = WatchSlides(x, SlidePalette(), 40, 20s, [&](const auto& seen) {
       // The bottom row is decoded last: a slide read while it was being
-      // written would leave it in the decoder's fill, not the slide's colour.
-      const Rgb bottom = CaptureScreen(x.display(), {kWidth / 2, kHeight - 2, 1, 1}).at(0, 0);
-      const Rgb side = CaptureScreen(x.display(), {kWidth - 5, 200, 1, 1}).at(0, 0);
-      if (!Near(bottom, seen.back().colour, kColourTolerance) || !Near(side, seen.back().colour, kColourTolerance))
-        ++torn;
+      // written would leave it in the decoder's fill, not the slide's
+      // colour, for as long as it is up. A slide being painted may show its
+      // top a moment before the rest, so the look waits for the whole or
+      // for the next slide.
+      const Rgb colour = seen.back().colour;
+      const auto shows = [&](int px, int py) {
+        return Near(CaptureScreen(x.display(), {px, py, 1, 1}).at(0, 0), colour, kColourTolerance);
+      };
+      bool whole = false;
+      WaitUntil(
+          [&] {
+            whole = shows(kWidth / 2, kHeight - 2) && shows(kWidth - 5, 200);
+            return whole || !shows(1, 0);
+          },
+          2s, 1ms);
+      if (!whole) ++torn;
     });
     EXPECT_GE(replacer.Rounds(), 5) << "slides were replaced while the show ran";
   }
