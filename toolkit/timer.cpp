@@ -9,10 +9,12 @@
 
 namespace {
 
-// Just below the repaint: input and the repaint a tick asked for always
-// come first, so a handler slower than its interval never keeps keys or
-// the screen waiting.
-constexpr int kTickPriority = GDK_PRIORITY_REDRAW + 1;
+// A tick is asked for again only after input and the repaint it asked for
+// have had their turn (this idle comes after that repaint in the same
+// pass), so a handler slower than its interval never keeps keys or the
+// screen waiting. The tick itself runs at input's priority: one that is due
+// when a key ends the show still runs in that last pass.
+constexpr int kRearmPriority = GDK_PRIORITY_REDRAW;
 
 }  // namespace
 
@@ -53,17 +55,17 @@ void TTimer::Restart() {
 
 void TTimer::Stop() {
   if (source_ != 0) g_source_remove(source_);
+  if (rearm_ != 0) g_source_remove(rearm_);
   source_ = 0;
+  rearm_ = 0;
 }
 
-// Each tick is a timeout of its own, added after the handler: the loop
-// hands due sources of one priority out in the order they were added, so
-// a timer that falls due while another one's handler runs comes right
-// after that handler, before the slow timer's next tick.
+// GLib's own timeout, one for each tick: its wait is counted from due_,
+// not from the moment it is added, so the ticks keep their grid.
 void TTimer::Arm() {
   const std::int64_t wait = due_ - g_get_monotonic_time();
   const auto milliseconds = static_cast<guint>(wait > 0 ? (wait + 999) / 1000 : 0);
-  source_ = g_timeout_add_full(kTickPriority, milliseconds, &TTimer::OnTimeout, this, nullptr);
+  source_ = g_timeout_add(milliseconds, &TTimer::OnTimeout, this);
 }
 
 int TTimer::OnTimeout(void* timer) {
@@ -73,9 +75,19 @@ int TTimer::OnTimeout(void* timer) {
     if (self->OnTimer) self->OnTimer(self);
   });
   // A handler that stopped or restarted the timer has the last word.
-  if (self->source_ == 0 && self->enabled_ && self->interval_ > 0) {
-    self->due_ = NextDueTime(self->due_, static_cast<std::int64_t>(self->interval_) * 1000, g_get_monotonic_time());
-    self->Arm();
-  }
+  if (self->source_ != 0 || self->rearm_ != 0 || !self->enabled_ || self->interval_ <= 0) return G_SOURCE_REMOVE;
+  // The next due time on the grid after this handler's end: the timer's
+  // own ticks missed meanwhile collapse into the next one. A tick that
+  // falls due while another timer's slow handler runs before the idle
+  // below is not skipped: it comes as soon as it is asked for.
+  self->due_ = NextDueTime(self->due_, static_cast<std::int64_t>(self->interval_) * 1000, g_get_monotonic_time());
+  self->rearm_ = g_idle_add_full(kRearmPriority, &TTimer::OnRearm, self, nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+int TTimer::OnRearm(void* timer) {
+  auto* self = static_cast<TTimer*>(timer);
+  self->rearm_ = 0;
+  self->Arm();
   return G_SOURCE_REMOVE;
 }

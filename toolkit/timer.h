@@ -1,7 +1,9 @@
 #pragma once
 // A timer on the main loop. It starts counting when loading completes; its
 // ticks come only from the event loop, and ticks missed while the loop was
-// busy are not delivered in a burst.
+// busy are not delivered in a burst. After a tick the timer is due again
+// only once the loop has handled input and repainted: a handler slower than
+// the interval can never keep the loop from everything else.
 
 #include <cstdint>
 
@@ -30,9 +32,11 @@ class TTimer : public TComponent {
   // Asks the main loop for the tick due at due_.
   void Arm();
   static int OnTimeout(void* timer);
+  static int OnRearm(void* timer);
 
   int interval_ = 1000;
   bool enabled_ = true;
-  unsigned source_ = 0;   // the main loop's timeout for the next tick; 0 when not counting
+  unsigned source_ = 0;   // the main loop's timeout for the next tick
+  unsigned rearm_ = 0;    // the idle that asks for it after a tick
   std::int64_t due_ = 0;  // monotonic microseconds of the next tick
 };
