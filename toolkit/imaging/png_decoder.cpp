@@ -43,8 +43,8 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 // A read struct and its info, destroyed with their owner on every path.
 class PngReader {
  public:
-  explicit PngReader(Input& input) {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, KeepError, IgnoreWarning);
+  explicit PngReader(Input& input)
+      : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, KeepError, IgnoreWarning)) {
     if (png_ == nullptr) throw EInvalidGraphic("PNG error: out of memory");
     info_ = png_create_info_struct(png_);
     if (info_ == nullptr) {
