@@ -75,14 +75,17 @@ std::vector<SlideEvent> WatchSlides(const XServer& x, const std::vector<Rgb>& pa
                                     std::chrono::milliseconds deadline,
                                     const std::function<void(const std::vector<SlideEvent>&)>& onEvent) {
   std::vector<SlideEvent> events;
+  std::vector<ShowColumn> looks;  // at the slide up now
   WaitUntil(
       [&] {
         const ShowColumn look = LookAtColumn(x);
         const int slide = PaletteIndex(palette, look.slide);
         if (!events.empty() && SameEvent(events.back(), slide, look.slide)) {
-          events.back().settled = look;
+          looks.push_back(look);
+          events.back().settled = looks[looks.size() / 2];
           return false;
         }
+        looks = {look};
         events.push_back({slide, look.slide, look});
         if (onEvent) onEvent(events);
         return events.size() >= count;

@@ -50,8 +50,9 @@ std::optional<ClockImage> CaptureClock(const XServer& x);
 struct SlideEvent {
   int slide = 0;
   Rgb colour;
-  // The last look before the next slide came (for the last event, the first
-  // look at it).
+  // A look from the middle of the slide's time on screen, away from the
+  // paints that put it up and take it down, each of which reaches the
+  // screen in parts (for the last event, the first look at it).
   ShowColumn settled;
 };
 std::string Describe(const std::vector<SlideEvent>& events);
