@@ -105,7 +105,7 @@ class Form : public testing::Test {
     ConstructForm(form, Application->Scaled());
     form.Show();
     ASSERT_TRUE(RunLoopUntil([&] { return gtk_widget_get_mapped(form.Widget()); }));
-    RunLoopFor(200);
+    RunLoopUntilSettled();
   }
 };
 
@@ -146,7 +146,7 @@ TEST_F(Form, PaintsControlsInStackingOrderClippedAndBlended) {
 
   // A change repaints by itself.
   shade->SetVisible(false);
-  RunLoopFor(150);
+  RunLoopUntilSettled();
   const Snapshot after(form.Widget());
   EXPECT_TRUE(PixelIs(after, 25, 5, {0, 0, 255}));
   EXPECT_TRUE(PixelIs(after, 35, 5, {255, 0, 0}));
@@ -173,13 +173,13 @@ TEST_F(Form, ShrinkingOpaqueLabelUncoversTheSlideUnderIt) {
   const int wide = clock->Width(), middle = 5 + clock->Height() / 2;
 
   clock->SetCaption("MMMMMMMW");  // the same box, repainted in place
-  RunLoopFor(150);
+  RunLoopUntilSettled();
   const Snapshot same(form.Widget());
   EXPECT_TRUE(PixelIs(same, 5, 5, {255, 255, 255})) << "label colour at its corner";
   EXPECT_TRUE(PixelIs(same, 5 + wide + 2, middle, {0, 0, 255})) << "slide beside the label";
 
   clock->SetCaption("M");
-  RunLoopFor(150);
+  RunLoopUntilSettled();
   ASSERT_LT(clock->Width(), wide / 2);
   const Snapshot shrunk(form.Widget());
   EXPECT_TRUE(PixelIs(shrunk, 5 + wide - 2, middle, {0, 0, 255})) << "slide where the label was";
@@ -196,7 +196,7 @@ TEST_F(Form, RepaintDueWhenTheFormGoesIsDropped) {
   if (HasFatalFailure()) return;
   label->SetCaption("12:00:01");
   form.reset();
-  RunLoopFor(100);  // the repaint's turn comes with the form gone
+  RunLoopUntilSettled();  // the repaint's turn comes with the form gone
 }
 
 // A slide file loaded before the window exists goes to the display as it is
@@ -214,7 +214,7 @@ TEST_F(Form, FileSlideStreamedBeforeTheWindowIsScaledWhenItsBoxChanges) {
   EXPECT_TRUE(PixelIs(shot, 50, 35, {255, 0, 0}));
 
   slide->SetBounds({0, 0, 60, 40});
-  RunLoopFor(150);
+  RunLoopUntilSettled();
   const Snapshot grown(form.Widget());
   EXPECT_TRUE(PixelIs(grown, 50, 35, {0, 0, 255}));
   EXPECT_TRUE(PixelIs(grown, 70, 45, {255, 0, 0}));
@@ -237,7 +237,7 @@ TEST_F(Form, OpaqueSlideAtItsBoxSizeAlonePaintsTheBox) {
 
   slide->SetBounds({0, 0, 20, 10});
   EXPECT_FALSE(slide->PaintsWholeBox());
-  RunLoopFor(150);
+  RunLoopUntilSettled();
   const Snapshot shrunk(form.Widget());
   EXPECT_TRUE(PixelIs(shrunk, 5, 5, {0, 0, 255}));
   EXPECT_TRUE(PixelIs(shrunk, 25, 15, {255, 0, 0})) << "the form where the slide was";
@@ -282,12 +282,12 @@ TEST_F(Form, SlidePaintedStraightKeepsWhatLiesAboveIt) {
   for (const Expected& e : expected) EXPECT_TRUE(PixelIs(first, e.x, e.y, e.blue)) << e.what;
 
   LoadFromPassingFile(*slide, "second_slide.jpg", SolidPicture("jpeg", 8, 5, 0x00FF00FF));  // green
-  RunLoopFor(150);
+  RunLoopUntilSettled();
   const Snapshot second(form.Widget());
   for (const Expected& e : expected) EXPECT_TRUE(PixelIs(second, e.x, e.y, e.green)) << e.what;
 
   shade->SetVisible(false);
-  RunLoopFor(150);
+  RunLoopUntilSettled();
   EXPECT_TRUE(PixelIs(Snapshot(form.Widget()), 25, 5, {0, 255, 0})) << "slide where the shade was";
 }
 

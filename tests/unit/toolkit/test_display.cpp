@@ -65,14 +65,14 @@ bool RunLoopUntil(const std::function<bool()>& done, int watchdogMs) {
   return true;
 }
 
-void RunLoopFor(int ms) {
-  const gint64 end = g_get_monotonic_time() + ms * 1000LL;
-  RunLoopUntil(
-      [end] {
-        g_usleep(1000);
-        return g_get_monotonic_time() >= end;
-      },
-      ms + 1000);
+void RunLoopUntilSettled() {
+  const bool settled = RunLoopUntil([] {
+    if (gtk_events_pending()) return false;
+    gdk_window_process_all_updates();
+    gdk_flush();  // waits until the display has done every request
+    return !gtk_events_pending();
+  });
+  if (!settled) ADD_FAILURE() << "the main loop did not settle within 5 s";
 }
 
 GtkMessageDialog* OpenMessageBox() {

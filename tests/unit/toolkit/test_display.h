@@ -27,7 +27,10 @@ void UseTestDisplay();
 
 // Runs the main loop until `done` holds; false when the watchdog fired first.
 bool RunLoopUntil(const std::function<bool()>& done, int watchdogMs = 5000);
-void RunLoopFor(int ms);
+// Runs the main loop until nothing is left to do: every event handled, every
+// repaint GDK has due painted, and the display through with all of it (and
+// with the events it sends back).
+void RunLoopUntilSettled();
 
 // The message box that is open, or null.
 GtkMessageDialog* OpenMessageBox();
