@@ -104,14 +104,8 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 void TForm1::FormKeyPress(TObject* /*Sender*/, char& /*Key*/) { Application->Terminate(); }
 
 void TForm1::Timer1Timer(TObject* /*Sender*/) {
-  COUNT = NextSlideNumber(COUNT, SlideExists);
-  if (FIRST_START) {
-    Image1->Picture().LoadFromFile(SlidePath(2));
-    FIRST_START = false;
-    COUNT = static_cast<std::uint16_t>(COUNT + 1);
-  } else {
-    Image1->Picture().LoadFromFile(SlidePath(COUNT));
-  }
+  ShowNextSlide(COUNT, FIRST_START, SlideExists,
+                [this](unsigned number) { Image1->Picture().LoadFromFile(SlidePath(number)); });
   const int screenHeight = Screen->Height();
   Y = Random(screenHeight);
   Label1->SetTop(ClockTop(Y, screenHeight));
