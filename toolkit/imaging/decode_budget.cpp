@@ -9,7 +9,7 @@
 namespace imaging {
 
 std::size_t DecodeBudget(std::string_view meminfo) {
-  constexpr std::string_view kKey = "MemAvailable:";
+  constexpr std::string_view kKey = "MemTotal:";
   const std::size_t at = meminfo.find(kKey);
   if (at == std::string_view::npos) return kLargestDecodeBudget;
   std::string_view rest = meminfo.substr(at + kKey.size());

@@ -264,11 +264,16 @@ TEST(PictureLoadMemory, RefusalOverTheBudgetAllocatesNothingLarge) {
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB of peak memory";
 }
 
-TEST(DecodeBudget, HalfTheMemoryAvailableUpToOneGibibyte) {
+// What is free at the moment does not count: the same slide decodes the same
+// way on every pass.
+TEST(DecodeBudget, HalfTheMachinesMemoryUpToOneGibibyte) {
   const std::pair<const char*, std::size_t> cases[] = {
-      {"MemTotal:        2000000 kB\nMemAvailable:     800000 kB\n", 400000 * std::size_t{1024}},
-      {"MemAvailable:   24000000 kB\n", imaging::kLargestDecodeBudget},
-      {"MemTotal:        2000000 kB\n", imaging::kLargestDecodeBudget},  // an old kernel
+      {"MemTotal:        1000000 kB\nMemFree:           10000 kB\nMemAvailable:      20000 kB\n",
+       500000 * std::size_t{1024}},
+      {"MemTotal:        1000000 kB\nMemAvailable:     900000 kB\n", 500000 * std::size_t{1024}},
+      {"MemTotal:       24000000 kB\nMemAvailable:     100000 kB\n", imaging::kLargestDecodeBudget},
+      {"MemAvailable:     800000 kB\n", imaging::kLargestDecodeBudget},  // no total: the largest
+      {"MemTotal:  lots\n", imaging::kLargestDecodeBudget},
   };
   for (const auto& [meminfo, budget] : cases) EXPECT_EQ(imaging::DecodeBudget(meminfo), budget) << meminfo;
 }
