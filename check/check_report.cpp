@@ -51,12 +51,13 @@ class TextReport : public CheckReport {
     Line();
   }
 
-  void Order(unsigned count) override {
-    if (count == 0) {
-      out_ << "slides: none: 1.jpg is missing";
-    } else {
-      out_ << "slides: 1.." << count << " in this order, then from 1 again";
-    }
+  void Budget(std::size_t bytes) override {
+    out_ << "decode budget: " << Megabytes(bytes) << " a slide (half this machine's memory, at most 1 GiB)";
+    Line();
+  }
+
+  void Order(const OrderFinding& order) override {
+    out_ << "slides: " << order.text;
     Line();
   }
 
@@ -73,15 +74,17 @@ class TextReport : public CheckReport {
       case SlideFinding::Kind::ErrorBox:
         out_ << "error box: " << slide.errorBox;
         break;
-      case SlideFinding::Kind::NotShown:
-        out_ << "not shown: the interval 0 keeps slide 1";
-        break;
     }
     Line();
+    if (slide.overHalfBudget) {
+      out_ << "slide " << slide.number << ": warning: needs more than half the decode budget: a screen with less "
+           << "memory may refuse it with \"JPEG error.\"";
+      Line();
+    }
   }
 
-  void NeverShown(unsigned number, const std::string& path, unsigned gap) override {
-    out_ << "never shown: slide " << number << " (" << path << "), after the gap at " << gap;
+  void NeverShown(const NeverShownFinding& slide) override {
+    out_ << "never shown: slide " << slide.number << " (" << slide.path << "), " << slide.reason;
     Line();
   }
 
@@ -137,24 +140,33 @@ class JsonReport : public CheckReport {
               << ",\"error_box\":" << QuotedOrNull(interval.errorBox) << "}";
   }
 
-  void Order(unsigned count) override { document_ << ",\"count\":" << count << ",\"slides\":["; }
+  void Budget(std::size_t bytes) override { document_ << ",\"decode_budget_bytes\":" << bytes; }
+
+  void Order(const OrderFinding& order) override {
+    const SlideRun& run = order.run;
+    document_ << ",\"count\":" << order.count << ",\"order\":{\"text\":" << Quoted(order.text)
+              << ",\"start\":" << (run.startLoad ? Load(*run.startLoad) : "null") << ",\"ticks\":[";
+    for (const SlideLoad& load : run.ticks) document_ << (&load == run.ticks.data() ? "" : ",") << Load(load);
+    document_ << "],\"repeat_from\":" << run.repeatFrom << "},\"slides\":[";
+  }
 
   void Slide(const SlideFinding& slide) override {
-    static const char* const kKinds[] = {"shown", "shown_empty", "error_box", "not_shown"};
+    static const char* const kKinds[] = {"shown", "shown_empty", "error_box"};
     document_ << (firstSlide_ ? "" : ",") << "{\"number\":" << slide.number << ",\"path\":" << Quoted(slide.path)
               << ",\"outcome\":\"" << kKinds[static_cast<int>(slide.kind)] << "\"";
     if (slide.kind == SlideFinding::Kind::Shown) {
       document_ << ",\"width\":" << slide.width << ",\"height\":" << slide.height
                 << ",\"kind\":" << Quoted(slide.coding) << ",\"load_ms\":" << static_cast<long>(slide.loadMilliseconds)
-                << ",\"memory_bytes\":" << slide.memoryBytes;
+                << ",\"memory_bytes\":" << slide.memoryBytes << ",\"over_half_budget\":" << Bool(slide.overHalfBudget);
     }
     document_ << ",\"error_box\":" << QuotedOrNull(slide.errorBox) << "}";
     firstSlide_ = false;
   }
 
-  void NeverShown(unsigned number, const std::string& path, unsigned gap) override {
-    never_ << (never_.tellp() == 0 ? "" : ",") << "{\"number\":" << number << ",\"path\":" << Quoted(path)
-           << ",\"gap\":" << gap << "}";
+  void NeverShown(const NeverShownFinding& slide) override {
+    never_ << (never_.tellp() == 0 ? "" : ",") << "{\"number\":" << slide.number << ",\"path\":" << Quoted(slide.path)
+           << ",\"gap\":" << (slide.gap == 0 ? "null" : std::to_string(slide.gap))
+           << ",\"reason\":" << Quoted(slide.reason) << "}";
   }
 
   void Finish(const Verdict& verdict) override {
@@ -166,6 +178,13 @@ class JsonReport : public CheckReport {
 
  private:
   static const char* Bool(bool value) { return value ? "true" : "false"; }
+
+  // {"number":2,"outcome":"error_box"}
+  static std::string Load(const SlideLoad& load) {
+    static const char* const kOutcomes[] = {"shown", "shown_empty", "error_box"};
+    return "{\"number\":" + std::to_string(load.number) + ",\"outcome\":\"" +
+           kOutcomes[static_cast<int>(load.outcome)] + "\"}";
+  }
 
   std::ostream& out_;
   std::ostringstream document_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "check/jpeg_facts.h"
@@ -13,6 +14,7 @@
 #include "runtime/file_exists.h"
 #include "runtime/str_to_int.h"
 #include "runtime/text_file.h"
+#include "toolkit/imaging/decode_budget.h"
 #include "toolkit/imaging/picture.h"
 #include "ui/fixed_paths.h"
 #include "ui/slide_order.h"
@@ -53,7 +55,7 @@ IntervalFinding CheckInterval(const std::string& directory) {
 
 // Loaded as the show loads it: the whole file decoded into a picture drawn
 // over the whole screen.
-SlideFinding CheckSlide(unsigned number, const CheckOptions& options) {
+SlideFinding CheckSlide(unsigned number, const CheckOptions& options, std::size_t budget) {
   SlideFinding slide;
   slide.number = number;
   slide.path = SlidePath(number, options.directory);
@@ -80,19 +82,12 @@ SlideFinding CheckSlide(unsigned number, const CheckOptions& options) {
   const std::uint64_t screenImage =
       static_cast<std::uint64_t>(options.screen.width) * static_cast<std::uint64_t>(options.screen.height) * 4;
   slide.memoryBytes = screenImage + facts.coefficientBytes + facts.rowBytes;
+  slide.overHalfBudget = slide.memoryBytes > budget / 2;
   return slide;
 }
 
-// The last slide before the show wraps to 1 (0: slide 1 is missing).
-unsigned CountSlides(const std::string& directory) {
-  std::uint16_t count = 0;
-  while (NextSlideFollows(count, [&](unsigned number) { return FileExists(SlidePath(number, directory)); })) ++count;
-  return count;
-}
-
-// Numbers of the directory's slide names ("7.jpg", no leading zero) above
-// `after`.
-std::set<unsigned> SlidesAfter(const std::string& directory, unsigned after) {
+// Numbers of the directory's slide names ("7.jpg", no leading zero).
+std::set<unsigned> NumberedSlides(const std::string& directory) {
   std::set<unsigned> numbers;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
@@ -101,9 +96,93 @@ std::set<unsigned> SlidesAfter(const std::string& directory, unsigned after) {
     const std::string digits = name.substr(0, name.size() - 4);
     if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
     const unsigned long number = std::stoul(digits);
-    if (number > after && number <= kLastSlideNumber) numbers.insert(static_cast<unsigned>(number));
+    if (number <= kLastSlideNumber) numbers.insert(static_cast<unsigned>(number));
   }
   return numbers;
+}
+
+// How start-up leaves the slides. A failed read of the marker or the
+// interval ends it before slide 1, with the slide timer at its stored
+// interval; a negative interval stops the timer, 0 keeps slide 1. A missing
+// marker ends the show before any slide: the run foretold is then the one
+// the folder gets where the marker is in place.
+RunStart StartOf(const MarkerFinding& marker, const IntervalFinding& interval) {
+  if (!marker.errorBox.empty()) return {.loadsSlide1 = false, .ticks = true};
+  switch (interval.kind) {
+    case IntervalFinding::Kind::Interval:
+      return {};
+    case IntervalFinding::Kind::StaysOnSlide1:
+      return {.loadsSlide1 = true, .ticks = false, .intervalZero = true};
+    case IntervalFinding::Kind::ErrorBox:
+      break;
+  }
+  return {.loadsSlide1 = false, .ticks = interval.milliseconds >= 0};
+}
+
+// The folder's slides as the show meets them: each file tested and each
+// slide loaded once, so that the whole account is of one state of it.
+class FolderSlides {
+ public:
+  FolderSlides(const CheckOptions& options, std::size_t budget) : options_(options), budget_(budget) {}
+
+  bool Exists(unsigned number) {
+    const auto known = exists_.find(number);
+    if (known != exists_.end()) return known->second;
+    return exists_[number] = FileExists(SlidePath(number, options_.directory));
+  }
+
+  LoadOutcome Load(unsigned number) {
+    auto known = loaded_.find(number);
+    if (known == loaded_.end()) known = loaded_.emplace(number, CheckSlide(number, options_, budget_)).first;
+    switch (known->second.kind) {
+      case SlideFinding::Kind::Shown:
+        return LoadOutcome::Shown;
+      case SlideFinding::Kind::ShownEmpty:
+        return LoadOutcome::ShownEmpty;
+      case SlideFinding::Kind::ErrorBox:
+        break;
+    }
+    return LoadOutcome::ErrorBox;
+  }
+
+  // Every slide loaded, by number.
+  const std::map<unsigned, SlideFinding>& Loaded() const { return loaded_; }
+
+ private:
+  const CheckOptions& options_;
+  std::size_t budget_;
+  std::map<unsigned, bool> exists_;
+  std::map<unsigned, SlideFinding> loaded_;
+};
+
+// The last slide before the show wraps to 1 (0: slide 1 is missing).
+unsigned CountSlides(FolderSlides& slides) {
+  std::uint16_t count = 0;
+  while (NextSlideFollows(count, [&](unsigned number) { return slides.Exists(number); })) ++count;
+  return count;
+}
+
+// Why the run never loads this slide of the folder.
+NeverShownFinding WhyNeverShown(unsigned number, const SlideRun& run, FolderSlides& slides,
+                                const CheckOptions& options) {
+  NeverShownFinding slide;
+  slide.number = number;
+  slide.path = SlidePath(number, options.directory);
+  const std::vector<SlideLoad> turn = run.Turn();
+  unsigned gap = 2;  // the first missing number the count stops at once slide 2 is up
+  while (gap <= kLastSlideNumber && slides.Exists(gap)) ++gap;
+  if (!run.start.ticks) {
+    slide.reason = run.start.intervalZero ? "the interval 0 keeps slide 1" : "the slide timer is stopped";
+  } else if (number > gap) {
+    slide.gap = gap;
+    slide.reason = "after the gap at " + std::to_string(gap);
+  } else if (std::none_of(turn.begin(), turn.end(),
+                          [](const SlideLoad& load) { return load.outcome != LoadOutcome::ErrorBox; })) {
+    slide.reason = "the show never gets past slide 2, which fails on every tick";
+  } else {
+    slide.reason = "the show never loads it";
+  }
+  return slide;
 }
 
 class VerdictCollector {
@@ -135,22 +214,23 @@ Verdict CheckFolder(const CheckOptions& options, CheckReport& report) {
   report.Interval(interval);
   if (interval.kind == IntervalFinding::Kind::ErrorBox) verdict.Box("the interval");
 
-  const unsigned count = CountSlides(options.directory);
-  report.Order(count);
-  // Slide 1 is loaded even when it is missing: the show's message says so.
-  for (unsigned number = 1; number <= std::max(count, 1u); ++number) {
-    SlideFinding slide;
-    if (number > 1 && interval.kind == IntervalFinding::Kind::StaysOnSlide1) {
-      slide.number = number;
-      slide.path = SlidePath(number, options.directory);
-    } else {
-      slide = CheckSlide(number, options);
-    }
+  const std::size_t budget = imaging::DecodeBudget();
+  report.Budget(budget);
+
+  FolderSlides slides(options, budget);
+  OrderFinding order;
+  order.count = CountSlides(slides);
+  order.run = ForetellRun(
+      StartOf(marker, interval), [&](unsigned number) { return slides.Exists(number); },
+      [&](unsigned number) { return slides.Load(number); });
+  order.text = DescribeRun(order.run);
+  report.Order(order);
+  for (const auto& [number, slide] : slides.Loaded()) {
     report.Slide(slide);
     if (slide.kind == SlideFinding::Kind::ErrorBox) verdict.Box("slide " + std::to_string(number));
   }
-  for (unsigned number : SlidesAfter(options.directory, count)) {
-    report.NeverShown(number, SlidePath(number, options.directory), count + 1);
+  for (unsigned number : NumberedSlides(options.directory)) {
+    if (!order.run.Loads(number)) report.NeverShown(WhyNeverShown(number, order.run, slides, options));
   }
 
   const Verdict result = verdict.Result();

@@ -1,11 +1,14 @@
 #pragma once
 // Reads a slide folder the way the show reads its data directory, with the
 // show's own code, and tells a report what the show will do with each part:
-// the OS marker, the interval, each slide, the slides it will never reach.
+// the OS marker, the interval, the order it runs the slides in, each slide
+// it loads, the slides it will never show.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "check/slide_run.h"
 #include "toolkit/imaging/bitmap.h"
 
 struct CheckOptions {
@@ -27,16 +30,32 @@ struct IntervalFinding {
   std::string errorBox;
 };
 
+// The order the show runs the slides in, failures included.
+struct OrderFinding {
+  unsigned count = 0;  // the last slide before the first missing number (0: slide 1 is missing)
+  SlideRun run;
+  std::string text;  // the run in words
+};
+
 struct SlideFinding {
-  enum class Kind { Shown, ShownEmpty, ErrorBox, NotShown };
+  enum class Kind { Shown, ShownEmpty, ErrorBox };
   unsigned number = 0;
   std::string path;
-  Kind kind = Kind::NotShown;
+  Kind kind = Kind::ErrorBox;
   int width = 0, height = 0;  // as stored in the file
   std::string coding;         // "baseline colour", ...
   double loadMilliseconds = 0;
   std::uint64_t memoryBytes = 0;
+  bool overHalfBudget = false;  // needs more than half the decode budget
   std::string errorBox;
+};
+
+// A numbered slide of the folder that the show never loads, and why.
+struct NeverShownFinding {
+  unsigned number = 0;
+  std::string path;
+  unsigned gap = 0;  // the missing number it lies beyond (0: another reason)
+  std::string reason;
 };
 
 struct Verdict {
@@ -51,11 +70,12 @@ class CheckReport {
   virtual ~CheckReport() = default;
   virtual void Marker(const MarkerFinding& marker) = 0;
   virtual void Interval(const IntervalFinding& interval) = 0;
-  // The show runs slides 1..count (0: slide 1 is missing).
-  virtual void Order(unsigned count) = 0;
+  // The most memory decoding one slide may take on this machine.
+  virtual void Budget(std::size_t bytes) = 0;
+  virtual void Order(const OrderFinding& order) = 0;
+  // Each slide the show loads, by number.
   virtual void Slide(const SlideFinding& slide) = 0;
-  // A numbered slide after the first missing number.
-  virtual void NeverShown(unsigned number, const std::string& path, unsigned gap) = 0;
+  virtual void NeverShown(const NeverShownFinding& slide) = 0;
   virtual void Finish(const Verdict& verdict) = 0;
 };
 
