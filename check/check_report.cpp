@@ -94,7 +94,8 @@ class TextReport : public CheckReport {
   }
 
  private:
-  // Each line as soon as it is known: a slow slide holds up only its own.
+  // Each line as soon as it is known (the slides once their order is: that
+  // takes every load the show makes).
   void Line() { out_ << std::endl; }
 
   std::ostream& out_;
