@@ -47,8 +47,7 @@ std::optional<Clock::time_point> ParseReleaseName(std::string_view name) {
   utc.tm_hour = Number(name.substr(9, 2));
   utc.tm_min = Number(name.substr(11, 2));
   utc.tm_sec = Number(name.substr(13, 2));
-  const Clock::time_point moment =
-      Clock::from_time_t(timegm(&utc)) + milliseconds(Number(name.substr(16, 3)));
+  const Clock::time_point moment = Clock::from_time_t(timegm(&utc)) + milliseconds(Number(name.substr(16, 3)));
   // Only the names ReleaseName writes: no 31 February, no 25 o'clock.
   if (ReleaseName(moment) != name) return std::nullopt;
   return moment;

@@ -162,7 +162,8 @@ void ReleaseStore::Prepare(Clock::time_point now) {
       ThrowSystemError("cannot give " + path + " to the data folder's owner", errno);
     }
   }
-  struct stat parentInfo {}, releasesInfo {};
+  struct stat parentInfo {
+  }, releasesInfo{};
   if (fstat(parent_.Get(), &parentInfo) != 0 || fstat(releases_.Get(), &releasesInfo) != 0) {
     ThrowSystemError("cannot look at " + path, errno);
   }
@@ -308,10 +309,11 @@ void ReleaseStore::VerifyLive(const std::string& release) const {
   if (ReadLink(parent_.Get(), layout_.data, dataPath) != LinkTarget(release)) {
     throw PublishError(dataPath + " does not point to " + layout_.ReleasePath(release) + " after the rename");
   }
-  struct stat through {}, folder {};
+  struct stat through {
+  }, folder{};
   if (fstatat(parent_.Get(), layout_.data.c_str(), &through, 0) != 0 ||
-      fstatat(releases_.Get(), release.c_str(), &folder, AT_SYMLINK_NOFOLLOW) != 0 ||
-      through.st_dev != folder.st_dev || through.st_ino != folder.st_ino) {
+      fstatat(releases_.Get(), release.c_str(), &folder, AT_SYMLINK_NOFOLLOW) != 0 || through.st_dev != folder.st_dev ||
+      through.st_ino != folder.st_ino) {
     throw PublishError(dataPath + " does not lead to " + layout_.ReleasePath(release) + " after the rename");
   }
 }
