@@ -227,5 +227,28 @@ TEST_F(Publish, AChangedIntervalIsToldAndRestartRestartsTheOwnersShow) {
   EXPECT_EQ(slide.st_mode & 07777, 0644u);
 }
 
+TEST_F(Publish, TheOwnerOfTheSlidesPublishesWithoutRoot) {
+  const std::string calls = PrivateHome() + "/systemctl-calls";
+  const std::string standIn = PrivateHome() + "/systemctl";
+  WriteFile(standIn, "#!/bin/sh\necho \"$@\" >> " + calls + "\n", 0755);
+  ASSERT_EQ(mount(standIn.c_str(), "/usr/bin/systemctl", nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  WriteShow({.interval = "150\n", .slides = {SlideColour(1), SlideColour(2), SlideColour(3)}});
+  // The owner may write in the data folder's parent on this screen.
+  for (const char* path : {"/opt", kDataDir}) ASSERT_EQ(chown(path, kNobody, kNobody), 0) << path;
+
+  const PublishRun run = RunPublish({"--restart", WriteSource("mine", {4, 5, 6}, "150\n")}, kNobody);
+  EXPECT_EQ(run.status, 0) << Describe(run);
+  EXPECT_TRUE(fs::is_symlink(kDataDir));
+  struct stat slide {};
+  ASSERT_EQ(stat("/opt/marvio/1.jpg", &slide), 0);
+  EXPECT_EQ(slide.st_uid, kNobody);
+  std::ifstream recorded(calls);
+  std::string line;
+  std::getline(recorded, line);
+  EXPECT_EQ(line, "--user restart vitrana.service");
+  const PublishRun back = RunPublish({"--rollback"}, kNobody);
+  EXPECT_EQ(back.status, 0) << Describe(back);
+}
+
 }  // namespace
 }  // namespace e2e
