@@ -9,6 +9,7 @@
 
 #include "runtime/error_report_text.h"
 #include "toolkit/dispatch.h"
+#include "toolkit/display_loss.h"
 #include "toolkit/icon.h"
 #include "toolkit/journal_line.h"
 #include "toolkit/modal_box.h"
@@ -16,6 +17,7 @@
 #include "toolkit/resource.h"
 #include "toolkit/screen.h"
 #include "toolkit/screen_saver.h"
+#include "toolkit/service_manager.h"
 
 TApplication* Application = nullptr;
 
@@ -48,6 +50,8 @@ void ReportToApplication(std::exception_ptr failure) {
 
 void InitializeToolkit(int& argc, char**& argv) {
   gtk_init(&argc, &argv);
+  EndOnLostDisplay(kExitDisplayLost);  // instead of GDK's handler, set by gtk_init
+  StartServiceNotification();
   Application = new TApplication();
   Screen = new TScreen();
   std::atexit(ReleaseApplication);
@@ -82,6 +86,7 @@ void TApplication::Run() {
       FailOutsideHandler(std::current_exception());
     }
   }
+  NotifyReady();
   // Nobody watches the screen to wake it: while the show runs, it stays on.
   const ScreenSaverSuspension keepScreenOn;
   // Each pass waits for what is due next and handles it; the loop ends as
@@ -95,6 +100,8 @@ namespace {
 // Shows the error box; true when the user chose Abort.
 bool ErrorBoxAborts(const std::string& title, const std::string& message) {
   WriteJournalLine(title, message);
+  NotifyFailure(message);
+  NotifyReady();  // a box waiting for a person is a running show
   const int response = RunMessageBox(GTK_MESSAGE_ERROR, title, ErrorBoxText(message),
                                      {{GTK_STOCK_OK, GTK_RESPONSE_OK}, {"Abort", kAbortResponse}}, GTK_RESPONSE_OK);
   return response == kAbortResponse;

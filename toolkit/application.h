@@ -14,6 +14,7 @@
 // The exit statuses of the process.
 inline constexpr int kExitFailure = 1;           // ended by a failure, or refused to run
 inline constexpr int kExitOutsideHandler = 217;  // a failure outside any handler
+inline constexpr int kExitDisplayLost = 69;      // the X display went away (sysexits' EX_UNAVAILABLE)
 
 class TApplication : public TComponent {
  public:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "runtime/error_report_text.h"
+#include "toolkit/journal_line.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void ReportFailure(std::exception_ptr failure) noexcept {
   }
   // No report can be shown: say what happened and end as a failure.
   const FailureDescription description = DescribeFailure(failure);
-  std::fprintf(stderr, "%s: %s\n", description.kind.c_str(), description.message.c_str());
+  std::fprintf(stderr, "%s%s: %s\n", JournalPrefix(JournalPriority::kError).c_str(), description.kind.c_str(),
+               description.message.c_str());
   std::exit(EXIT_FAILURE);
 }

@@ -10,6 +10,7 @@
 
 #include "runtime/exceptions.h"
 #include "toolkit/argb_upload.h"
+#include "toolkit/journal_line.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ PixmapStream::~PixmapStream() {
   XFreePixmap(display_, pixmap_);
   // A failed load's own error is the one reported; this one is only told.
   if (const int code = dropping ? dropping->End() : errors_.End()) {
-    std::fprintf(stderr, "vitrana: the display failed freeing a picture: %s\n", ErrorText(display_, code).c_str());
+    std::fprintf(stderr, "%svitrana: the display failed freeing a picture: %s\n",
+                 JournalPrefix(JournalPriority::kWarning).c_str(), ErrorText(display_, code).c_str());
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "toolkit/journal_line.h"
+
 namespace {
 
 Display* DefaultXDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
@@ -23,7 +25,8 @@ bool ServerCanSuspend(Display* display) {
 ScreenSaverSuspension::ScreenSaverSuspension() {
   Display* display = DefaultXDisplay();
   if (!ServerCanSuspend(display)) {
-    std::fprintf(stderr, "vitrana: the X server cannot suspend its screen saver; the screen may blank\n");
+    std::fprintf(stderr, "%svitrana: the X server cannot suspend its screen saver; the screen may blank\n",
+                 JournalPrefix(JournalPriority::kWarning).c_str());
     return;
   }
   // The suspension also holds off display power saving, and the server ends

@@ -8,6 +8,7 @@
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/screen.h"
+#include "toolkit/service_manager.h"
 #include "ui/fixed_paths.h"
 #include "ui/slide_order.h"
 
@@ -33,6 +34,13 @@ void ReadClock() {
 }
 
 bool SlideExists(unsigned number) { return FileExists(SlidePath(number)); }
+
+// Loads slide number into the full-screen image. Once it is up, the service
+// manager's status names it; a failed load leaves the slide before.
+void LoadSlide(TImage& image, unsigned number) {
+  image.Picture().LoadFromFile(SlidePath(number));
+  NotifySlideOnScreen(number);
+}
 
 }  // namespace
 
@@ -98,14 +106,13 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   Label2->SetLeft(Screen->Width() - 200);
   Label2->SetVisible(true);
 
-  Image1->Picture().LoadFromFile(SlidePath(1));
+  LoadSlide(*Image1, 1);
 }
 
 void TForm1::FormKeyPress(TObject* /*Sender*/, char& /*Key*/) { Application->Terminate(); }
 
 void TForm1::Timer1Timer(TObject* /*Sender*/) {
-  ShowNextSlide(COUNT, FIRST_START, SlideExists,
-                [this](unsigned number) { Image1->Picture().LoadFromFile(SlidePath(number)); });
+  ShowNextSlide(COUNT, FIRST_START, SlideExists, [this](unsigned number) { LoadSlide(*Image1, number); });
   const int screenHeight = Screen->Height();
   Y = Random(screenHeight);
   Label1->SetTop(ClockTop(Y, screenHeight));

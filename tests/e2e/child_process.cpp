@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +82,11 @@ ChildProcess::ChildProcess(ChildOptions options)
   if (options.argv.empty()) throw std::invalid_argument("ChildProcess: no command");
   stdout_ = MemoryFile("stdout");
   stderr_ = MemoryFile("stderr");
+  if (options.stderrAsJournal) {
+    struct stat status {};
+    if (fstat(stderr_, &status) < 0) throw std::runtime_error("fstat of the standard error capture failed");
+    options.env.push_back("JOURNAL_STREAM=" + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino));
+  }
   int errorPipe[2];
   if (pipe2(errorPipe, O_CLOEXEC) < 0) throw std::runtime_error("pipe2 failed");
   std::vector<char*> argv = Pointers(options.argv);

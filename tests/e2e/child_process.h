@@ -24,6 +24,9 @@ struct ChildOptions {
   // A descriptor the child keeps open under the same number (for
   // -displayfd and --print-address).
   int inheritFd = -1;
+  // Tells the child that its standard error is the journal's stream, as a
+  // service manager does (JOURNAL_STREAM with the capture's device:inode).
+  bool stderrAsJournal = false;
 };
 
 class ChildProcess {

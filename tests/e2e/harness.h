@@ -19,6 +19,7 @@
 
 #include "accessibility.h"
 #include "input.h"
+#include "notify_listener.h"
 #include "private_files.h"
 #include "program.h"
 #include "rgb_image.h"

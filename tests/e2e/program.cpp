@@ -36,8 +36,11 @@ std::vector<std::string> Environment(const XServer& server, const ProgramOptions
 }
 
 ChildOptions ChildFor(const XServer& server, const ProgramOptions& options) {
-  return ChildOptions{
-      .argv = options.command, .env = Environment(server, options), .uid = options.uid, .gid = options.gid};
+  return ChildOptions{.argv = options.command,
+                      .env = Environment(server, options),
+                      .uid = options.uid,
+                      .gid = options.gid,
+                      .stderrAsJournal = options.stderrAsJournal};
 }
 
 }  // namespace

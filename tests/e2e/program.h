@@ -36,6 +36,8 @@ struct ProgramOptions {
   std::map<std::string, std::string> env = {};
   // Leave DISPLAY unset (a start without a display).
   bool noDisplay = false;
+  // Its standard error counts as the journal's stream (JOURNAL_STREAM).
+  bool stderrAsJournal = false;
 };
 
 class Program {

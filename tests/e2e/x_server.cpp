@@ -5,6 +5,7 @@
 #include <X11/extensions/scrnsaver.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -95,6 +96,7 @@ XServer::XServer(XServerOptions options) : options_(std::move(options)) {
 }
 
 XServer::~XServer() {
+  Thaw();
   // Clients first, so that nothing reports a lost server.
   windowManager_.reset();
   display_.reset();
@@ -191,6 +193,23 @@ void XServer::WaitUntilWindowsAreManaged() {
       20s);
   if (!ready || !windowManager_->Running())
     throw std::runtime_error("openbox does not manage windows: " + windowManager_->Describe());
+}
+
+void XServer::Freeze() {
+  if (kill(server_->Pid(), SIGSTOP) != 0) throw std::runtime_error("cannot stop Xvfb");
+  frozen_ = true;
+}
+
+void XServer::Thaw() {
+  if (frozen_ && server_) kill(server_->Pid(), SIGCONT);
+  frozen_ = false;
+}
+
+void XServer::Lose() {
+  Thaw();
+  windowManager_.reset();
+  display_.reset();
+  server_->Stop();
 }
 
 bool XServer::IsScreenSaverRunning() const {

@@ -47,6 +47,15 @@ class XServer {
   const XServerOptions& options() const { return options_; }
   bool HasWindowManager() const { return windowManager_ != nullptr; }
 
+  // Stops the server (SIGSTOP) and lets it go on (SIGCONT): its clients
+  // block once they wait for an answer. The test's own connection must not
+  // be used while it is frozen; the end of the object thaws it.
+  void Freeze();
+  void Thaw();
+  // Ends the server under its clients, as the end of a session does. The
+  // test's own connection closes first: display() is null afterwards.
+  void Lose();
+
   // Whether the screen saver is on now (MIT-SCREEN-SAVER).
   bool IsScreenSaverRunning() const;
 
@@ -68,6 +77,7 @@ class XServer {
   std::string name_;
   std::unique_ptr<Display, DisplayCloser> display_;
   std::unique_ptr<ChildProcess> windowManager_;
+  bool frozen_ = false;
 };
 
 }  // namespace e2e
