@@ -84,8 +84,10 @@ int MostOpenRows(const FilterTaps& rows, int sourceLength) {
 
 // The loops below run over every sample of every slide. Where the compiler
 // can, each gets a copy for wider vector units, chosen when the program
-// starts; elsewhere the plain one serves.
-#if defined(__x86_64__) && defined(__has_attribute)
+// starts; elsewhere the plain one serves, which the compiler vectorises for
+// the processor's own units (SSE2, NEON). A test builds them without the
+// copies (VITRANA_NO_VECTOR_CLONES) to show that both give the same pixels.
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(VITRANA_NO_VECTOR_CLONES)
 #if __has_attribute(target_clones)
 #define VITRANA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
