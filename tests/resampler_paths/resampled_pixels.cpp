@@ -63,10 +63,14 @@ void FillRow(const Case& c, Samples& samples, std::uint8_t* row) {
     if (c.format == RowFormat::kRgb) {
       for (int k = 0; k < 3; ++k) row[x * 3 + k] = c.white ? 255 : samples.Next();
     } else {
+      // One sample a statement: the order of a call's arguments is the
+      // compiler's to choose, and differs between processors.
       const std::uint8_t alpha = c.white ? 255 : samples.Next();
-      imaging::PutPixel(row + x * imaging::kBytesPerPixel, imaging::MulDiv255(c.white ? 255 : samples.Next(), alpha),
-                        imaging::MulDiv255(c.white ? 255 : samples.Next(), alpha),
-                        imaging::MulDiv255(c.white ? 255 : samples.Next(), alpha), alpha);
+      const std::uint8_t red = c.white ? 255 : samples.Next();
+      const std::uint8_t green = c.white ? 255 : samples.Next();
+      const std::uint8_t blue = c.white ? 255 : samples.Next();
+      imaging::PutPixel(row + x * imaging::kBytesPerPixel, imaging::MulDiv255(red, alpha),
+                        imaging::MulDiv255(green, alpha), imaging::MulDiv255(blue, alpha), alpha);
     }
   }
 }

@@ -146,16 +146,27 @@ TEST_F(ErrorBox, ShowMessageRunsTheLoopInsideItsWait) {
   timer.SetInterval(20);
   BoxSeen seen;
   int ticksWhenOpened = -1;
+  // The box stays until the timer has ticked three times under it (or 5 s
+  // have passed), however slowly this machine runs the loop.
+  struct Closer {
+    GtkMessageDialog* box;
+    const int* ticks;
+    int until;
+    gint64 deadline;
+  } closer{};
   WhenMessageBoxOpens([&](GtkMessageDialog* box) {
     seen = Inspect(box);
     ticksWhenOpened = ticks;
+    closer = {box, &ticks, ticks + 3, g_get_monotonic_time() + 5 * G_USEC_PER_SEC};
     g_timeout_add(
-        200,
-        [](gpointer b) -> gboolean {
-          ClickBoxButton(GTK_MESSAGE_DIALOG(b), GTK_STOCK_OK);
+        10,
+        [](gpointer data) -> gboolean {
+          const auto* c = static_cast<const Closer*>(data);
+          if (*c->ticks < c->until && g_get_monotonic_time() < c->deadline) return G_SOURCE_CONTINUE;
+          ClickBoxButton(c->box, GTK_STOCK_OK);
           return G_SOURCE_REMOVE;
         },
-        box);
+        &closer);
   });
   ShowMessage("Необходима ОС Orvela Linux!\n<i>&amp;</i>");
   EXPECT_EQ(seen.text, "Необходима ОС Orvela Linux!\n<i>&amp;</i>");
