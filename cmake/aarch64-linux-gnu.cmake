@@ -14,5 +14,5 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 # Test programs run through the user-mode emulator, which finds the arm64
 # loader and libraries where multiarch put them.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static)
 
