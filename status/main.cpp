@@ -1,0 +1,88 @@
+// vitrana-status [--json] [--textfile PATH]: this screen's show as a fleet
+// tool wants it, read-only, for the show's own user: its unit, the slide on
+// screen and the last error, the journal's error lines since the last start,
+// the live release and the checker's verdict on it. Exit status 0 when every
+// part could be read, 1 when some could not (the rest is still told), 2 for
+// bad usage.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "status/screen_state.h"
+#include "status/state_report.h"
+#include "status/textfile.h"
+#include "ui/fixed_paths.h"
+
+namespace {
+
+constexpr int kRead = 0;
+constexpr int kUnread = 1;
+constexpr int kBadUsage = 2;
+
+constexpr const char* kUnit = "vitrana.service";
+
+constexpr const char* kUsage =
+    "usage: vitrana-status [--json] [--textfile PATH]\n"
+    "Tells the state of this screen's slideshow: its unit, the slide on screen, the errors\n"
+    "since its last start, the live slide set and the checker's verdict on it.\n";
+
+int BadUsage(const std::string& why) {
+  std::cerr << "vitrana-status: " << why << "\n" << kUsage;
+  return kBadUsage;
+}
+
+// "systemctl --user" finds the user's manager through XDG_RUNTIME_DIR,
+// which a login session sets but "sudo -u" or an Ansible task does not.
+void DefaultRuntimeDirectory() {
+  if (std::getenv("XDG_RUNTIME_DIR") != nullptr) return;
+  const std::string folder = "/run/user/" + std::to_string(getuid());
+  if (access(folder.c_str(), X_OK) == 0) setenv("XDG_RUNTIME_DIR", folder.c_str(), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool json = false;
+  std::optional<std::string> textfile;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::cout << kUsage;
+      return kRead;
+    }
+    if (arg == "--json") {
+      json = true;
+    } else if (arg == "--textfile") {
+      if (i + 1 == argc) return BadUsage("--textfile needs a path");
+      textfile = argv[++i];
+      if (textfile->empty()) return BadUsage("an empty --textfile path");
+    } else {
+      return BadUsage("unknown argument " + std::string(arg));
+    }
+  }
+
+  DefaultRuntimeDirectory();
+  const ScreenState state = ReadScreenState(kUnit, kDataDirectory);
+  int status = state.Complete() ? kRead : kUnread;
+  if (textfile) {
+    try {
+      WriteFileWhole(*textfile, FormatMetrics(state));
+    } catch (const std::exception& failure) {
+      std::cerr << "vitrana-status: " << failure.what() << "\n";
+      status = kUnread;
+    }
+  }
+  if (json) {
+    WriteJson(std::cout, state);
+  } else if (!textfile) {
+    WriteText(std::cout, state);
+  }
+  if (!state.Complete()) std::cerr << "vitrana-status: some of the state could not be read\n";
+  return status;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// One screen's state as a fleet tool wants it: the show's unit, its status
+// line, its error lines since the last start, the live release and the
+// checker's verdict on it. Each part is read on its own: one that cannot be
+// read carries its error and the others are still told.
+
+#include <optional>
+#include <string>
+
+#include "check/folder_check.h"
+#include "status/journal_errors.h"
+#include "status/live_release.h"
+#include "status/status_line.h"
+#include "status/unit_state.h"
+
+struct CheckSummary {
+  Verdict verdict;
+  std::string document;  // the checker's own JSON document
+};
+
+struct ScreenState {
+  std::string unitName;
+  std::optional<UnitState> unit;
+  std::string unitError;
+  std::optional<StatusLine> statusLine;  // none when the show set none
+  std::optional<JournalErrors> journal;  // none when the unit never started
+  std::string journalError;
+  std::optional<LiveRelease> release;
+  std::string releaseError;
+  std::optional<CheckSummary> check;
+  std::string checkError;
+
+  // Every part could be read.
+  bool Complete() const {
+    return unitError.empty() && journalError.empty() && releaseError.empty() && checkError.empty();
+  }
+};
+
+// Reads it all; writes nothing.
+ScreenState ReadScreenState(const std::string& unitName, const std::string& dataDirectory);

@@ -1,0 +1,153 @@
+#include <sstream>
+
+#include "status/state_report.h"
+
+namespace {
+
+// Length of the valid UTF-8 sequence at text[i], 0 when there is none.
+std::size_t Utf8Length(const std::string& text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// A label value in the text format: backslash, double quote and line feed
+// escaped, and bytes that are not UTF-8 (which would make the collector
+// drop the whole file) as U+FFFD.
+std::string LabelValue(const std::string& text) {
+  std::string escaped;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = Utf8Length(text, i);
+    if (length == 0) {
+      escaped += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    const char c = text[i];
+    if (length > 1) {
+      escaped.append(text, i, length);
+      i += length;
+      continue;
+    }
+    ++i;
+    if (c == '\\') {
+      escaped += "\\\\";
+    } else if (c == '"') {
+      escaped += "\\\"";
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+class Metrics {
+ public:
+  // Each metric once, with its HELP and TYPE lines before its samples.
+  Metrics& Family(const char* name, const char* type, const char* help) {
+    out_ << "# HELP " << name << " " << help << "\n# TYPE " << name << " " << type << "\n";
+    name_ = name;
+    return *this;
+  }
+  template <typename Number>
+  Metrics& Sample(Number value, std::initializer_list<std::pair<const char*, std::string>> labels = {}) {
+    out_ << name_;
+    if (labels.size() > 0) {
+      const char* separator = "{";
+      for (const auto& [label, value_text] : labels) {
+        out_ << separator << label << "=\"" << LabelValue(value_text) << "\"";
+        separator = ",";
+      }
+      out_ << "}";
+    }
+    out_ << " " << value << "\n";
+    return *this;
+  }
+  std::string Text() const { return out_.str(); }
+
+ private:
+  std::ostringstream out_;
+  std::string name_;
+};
+
+void UnitMetrics(Metrics& m, const ScreenState& state) {
+  if (!state.unit) return;
+  const UnitState& unit = *state.unit;
+  m.Family("vitrana_up", "gauge", "1 while the show's unit is active and running.")
+      .Sample(unit.activeState == "active" && unit.subState == "running" ? 1 : 0);
+  m.Family("vitrana_unit_info", "gauge", "The show's unit state as its service manager reports it.")
+      .Sample(1, {{"unit", state.unitName}, {"active_state", unit.activeState}, {"sub_state", unit.subState}});
+  if (unit.activeSince) {
+    m.Family("vitrana_start_time_seconds", "gauge", "Unix time of the show's last start.").Sample(*unit.activeSince);
+  }
+  m.Family("vitrana_restarts_total", "counter", "Restarts of the show by its unit since it was last started by hand.")
+      .Sample(unit.restarts);
+  if (unit.mainStatus) {
+    m.Family("vitrana_last_exit_status", "gauge", "Exit status of the show's last ending.").Sample(*unit.mainStatus);
+  }
+  if (state.statusLine && state.statusLine->recognised) {
+    m.Family("vitrana_slide", "gauge", "Number of the slide on screen; 0: no slide.")
+        .Sample(state.statusLine->slide.value_or(0));
+    m.Family("vitrana_last_error_info", "gauge", "The show's last error message, when it had one.");
+    if (state.statusLine->lastError) m.Sample(1, {{"message", *state.statusLine->lastError}});
+  }
+}
+
+void JournalMetrics(Metrics& m, const ScreenState& state) {
+  if (!state.journal) return;
+  m.Family("vitrana_journal_errors", "gauge", "Error lines of the show in the journal since its last start.")
+      .Sample(state.journal->count);
+}
+
+void ReleaseMetrics(Metrics& m, const ScreenState& state) {
+  if (state.release) {
+    const LiveRelease& release = *state.release;
+    m.Family("vitrana_release_info", "gauge", "The live slide set: the data folder, what it is and where it points.")
+        .Sample(1, {{"path", release.path},
+                    {"kind", KindName(release.kind)},
+                    {"target", release.target},
+                    {"release", release.name}});
+  }
+  if (state.check) {
+    static const char* const kOutcomes[] = {"clean", "error_box", "refusal"};
+    m.Family("vitrana_check_ok", "gauge", "1 when the checker finds the live slides show without an error box.")
+        .Sample(state.check->verdict.kind == Verdict::Kind::Clean ? 1 : 0);
+    m.Family("vitrana_check_info", "gauge", "The checker's verdict on the live slides.")
+        .Sample(1, {{"outcome", kOutcomes[static_cast<int>(state.check->verdict.kind)]},
+                    {"text", state.check->verdict.text}});
+  }
+}
+
+}  // namespace
+
+std::string FormatMetrics(const ScreenState& state) {
+  Metrics m;
+  m.Family("vitrana_status_complete", "gauge", "1 when vitrana-status could read every part of the screen's state.")
+      .Sample(state.Complete() ? 1 : 0);
+  UnitMetrics(m, state);
+  JournalMetrics(m, state);
+  ReleaseMetrics(m, state);
+  return m.Text();
+}

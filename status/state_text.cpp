@@ -1,0 +1,90 @@
+#include <ctime>
+#include <ostream>
+
+#include "status/state_report.h"
+
+std::string UtcTime(std::int64_t seconds) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  char text[32] = "";
+  if (gmtime_r(&time, &utc) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) {
+    return "@" + std::to_string(seconds);
+  }
+  return text;
+}
+
+namespace {
+
+void UnitLines(std::ostream& out, const ScreenState& state) {
+  if (!state.unit) {
+    out << "unit: " << state.unitName << ": cannot read: " << state.unitError << "\n";
+    return;
+  }
+  const UnitState& unit = *state.unit;
+  out << "unit: " << state.unitName << " " << unit.activeState << " (" << unit.subState << ")";
+  if (unit.activeSince) out << " since " << UtcTime(*unit.activeSince);
+  out << ", " << unit.restarts << (unit.restarts == 1 ? " restart" : " restarts");
+  if (unit.mainStatus) out << ", last exit status " << *unit.mainStatus;
+  out << "\n";
+  if (!state.statusLine) {
+    out << "screen: no status line from the show\n";
+  } else if (!state.statusLine->recognised) {
+    out << "screen: \"" << state.statusLine->raw << "\" (not the show's form)\n";
+  } else {
+    out << "screen: "
+        << (state.statusLine->slide ? "slide " + std::to_string(*state.statusLine->slide) : std::string("no slide"))
+        << " on screen\n";
+    if (state.statusLine->lastError) out << "last error: " << *state.statusLine->lastError << "\n";
+  }
+}
+
+void JournalLines(std::ostream& out, const ScreenState& state) {
+  if (!state.journalError.empty()) {
+    out << "journal: cannot read: " << state.journalError << "\n";
+  } else if (state.journal) {
+    out << "journal: " << state.journal->count << " error line" << (state.journal->count == 1 ? "" : "s")
+        << " since the last start\n";
+    for (const JournalLine& line : state.journal->latest)
+      out << "  " << UtcTime(line.time) << " " << line.message << "\n";
+  } else if (state.unit) {
+    out << "journal: the show has not started since the manager began\n";
+  }
+}
+
+void ReleaseLines(std::ostream& out, const ScreenState& state) {
+  if (!state.release) {
+    out << "release: cannot read: " << state.releaseError << "\n";
+  } else {
+    const LiveRelease& release = *state.release;
+    out << "release: " << release.path;
+    switch (release.kind) {
+      case LiveRelease::Kind::Link:
+        out << " -> " << release.target << (release.targetExists ? "" : " (missing!)");
+        break;
+      case LiveRelease::Kind::Folder:
+        out << " is a plain folder (not published)";
+        break;
+      case LiveRelease::Kind::Missing:
+        out << " is missing";
+        break;
+      case LiveRelease::Kind::Other:
+        out << " is neither a folder nor a link";
+        break;
+    }
+    out << "\n";
+  }
+  if (state.check) {
+    out << "check: " << state.check->verdict.text << "\n";
+  } else {
+    out << "check: cannot run: " << state.checkError << "\n";
+  }
+}
+
+}  // namespace
+
+void WriteText(std::ostream& out, const ScreenState& state) {
+  UnitLines(out, state);
+  JournalLines(out, state);
+  ReleaseLines(out, state);
+  out.flush();
+}
