@@ -6,23 +6,30 @@ as the manager and the journal would and record what they were asked. The
 live release and the checker's verdict are real: /opt/marvio in a private
 view of the sandbox.
 
-    status_cases.py VITRANA_STATUS SOURCE_DIR
+The last case runs the real show under Xvfb with a socket in place of its
+service manager, and hands the status line the show sent to vitrana-status
+through the stand-in, as the manager would.
+
+    status_cases.py VITRANA_STATUS SOURCE_DIR VITRANA
 """
 import json
 import os
 import re
+import select
 import shutil
+import socket
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 
-status_bin, source_dir = sys.argv[1], sys.argv[2]
+status_bin, source_dir, show_bin = sys.argv[1], sys.argv[2], sys.argv[3]
 if os.environ.get("VITRANA_SANDBOX") != "1":
     sys.exit("status_cases: run inside scripts/sandbox")
-if sys.argv[3:] != ["--private"]:
+if sys.argv[4:] != ["--private"]:
     os.execvp("unshare", ["unshare", "--mount", "--propagation", "private", "--",
-                          sys.executable, *sys.argv[:3], "--private"])
+                          sys.executable, *sys.argv[:4], "--private"])
 subprocess.run([os.path.join(source_dir, "scripts/sandbox"), "--fresh-view"], check=True)
 
 work = tempfile.mkdtemp(prefix="vitrana-status-cases.")
@@ -266,6 +273,39 @@ with open(os.path.join(blocked, "vitrana.prom")) as f:
     expect(case, "old file kept", f.read(), "old\n")
 for args in (["--textfile"], ["--bogus"], ["extra"], ["--textfile", ""]):
     expect(case, f"bad usage {args}", run(*args).returncode, 2)
+
+# --- The real show's status line, through the stand-in manager ------------------------
+case = "real show"
+reset_data()
+make_slides("/opt/marvio", bad_slide=2)
+read_end, write_end = os.pipe()
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+                        pass_fds=[write_end], stderr=subprocess.DEVNULL)
+os.close(write_end)
+display = os.read(read_end, 16).decode().strip()
+manager = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+manager.bind(os.path.join(work, "notify"))
+show = subprocess.Popen([show_bin], env=dict(os.environ, DISPLAY=":" + display,
+                                             NOTIFY_SOCKET=os.path.join(work, "notify")),
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+# The show's slide 2 fails at the first tick (300 ms): wait for the status
+# that says so, as the manager would keep it.
+wanted = "slide 1 on screen; last error: Wrong image format."
+status_text, deadline = None, time.monotonic() + 30
+while status_text != wanted and time.monotonic() < deadline:
+    if select.select([manager], [], [], 0.5)[0]:
+        for line in manager.recv(65536).decode().splitlines():
+            if line.startswith("STATUS="):
+                status_text = line[len("STATUS="):]
+show.kill()
+xvfb.kill()
+show.wait()
+xvfb.wait()
+expect(case, "the show's status line", status_text, wanted)
+answer("systemctl", unit("active", "running", text=status_text or ""))
+r = run("--json")
+doc = json.loads(r.stdout)
+expect(case, "read", (doc["status_line"]["slide"], doc["status_line"]["last_error"]), (1, "Wrong image format."))
 
 shutil.rmtree(work, ignore_errors=True)
 for failure in failures:
