@@ -7,8 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "display_server.h"
 #include "wait.h"
-#include "x_server.h"
 
 namespace e2e {
 namespace {
@@ -51,7 +51,8 @@ std::pair<int, std::string> RunReader(const AccessibilityBus& bus, std::vector<s
 
 }  // namespace
 
-AccessibilityBus::AccessibilityBus(const XServer& server, std::optional<uid_t> user) : server_(server), user_(user) {
+AccessibilityBus::AccessibilityBus(const DisplayServer& server, std::optional<uid_t> user)
+    : server_(server), user_(user) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) < 0) throw std::runtime_error("pipe2 failed");
   try {

@@ -14,7 +14,7 @@
 
 namespace e2e {
 
-class XServer;
+class DisplayServer;
 
 // A session bus of the test's own (its accessibility bus is started on it
 // on demand); pass it in ProgramOptions::accessibility. A session bus
@@ -22,13 +22,13 @@ class XServer;
 // the reader of the boxes run as that user too.
 class AccessibilityBus {
  public:
-  explicit AccessibilityBus(const XServer& server, std::optional<uid_t> user = {});
+  explicit AccessibilityBus(const DisplayServer& server, std::optional<uid_t> user = {});
   const std::string& address() const { return address_; }
-  const XServer& server() const { return server_; }
+  const DisplayServer& server() const { return server_; }
   std::optional<uid_t> user() const { return user_; }
 
  private:
-  const XServer& server_;
+  const DisplayServer& server_;
   std::optional<uid_t> user_;
   std::unique_ptr<ChildProcess> daemon_;
   std::string address_;

@@ -6,12 +6,12 @@
 // clang-format on
 
 #include "accessibility.h"
-#include "x_server.h"
+#include "display_server.h"
 
 namespace e2e {
 namespace {
 
-std::vector<std::string> Environment(const XServer& server, const ProgramOptions& options) {
+std::vector<std::string> Environment(const DisplayServer& server, const ProgramOptions& options) {
   std::map<std::string, std::string> env;
   for (const std::string& entry : server.ClientEnvironment()) {
     const auto eq = entry.find('=');
@@ -35,7 +35,7 @@ std::vector<std::string> Environment(const XServer& server, const ProgramOptions
   return list;
 }
 
-ChildOptions ChildFor(const XServer& server, const ProgramOptions& options) {
+ChildOptions ChildFor(const DisplayServer& server, const ProgramOptions& options) {
   return ChildOptions{.argv = options.command,
                       .env = Environment(server, options),
                       .uid = options.uid,
@@ -45,7 +45,7 @@ ChildOptions ChildFor(const XServer& server, const ProgramOptions& options) {
 
 }  // namespace
 
-Program::Program(const XServer& server, ProgramOptions options)
+Program::Program(const DisplayServer& server, ProgramOptions options)
     : server_(server), process_(ChildFor(server, options)) {}
 
 Program::~Program() {

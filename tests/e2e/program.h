@@ -17,7 +17,7 @@
 namespace e2e {
 
 class AccessibilityBus;
-class XServer;
+class DisplayServer;
 
 struct ProgramOptions {
   // The executable and its arguments; the default is the real program.
@@ -42,7 +42,7 @@ struct ProgramOptions {
 
 class Program {
  public:
-  Program(const XServer& server, ProgramOptions options = {});
+  Program(const DisplayServer& server, ProgramOptions options = {});
   // Ends the program if it still runs; a sanitizer report on its standard
   // error fails the test.
   ~Program();
@@ -69,7 +69,7 @@ class Program {
  private:
   std::optional<XWindow> WaitForWindow(std::optional<XWindow> (*find)(Display*, pid_t));
 
-  const XServer& server_;
+  const DisplayServer& server_;
   ChildProcess process_;
 };
 

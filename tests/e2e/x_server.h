@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "display_server.h"
 
 namespace e2e {
 
@@ -34,16 +35,16 @@ struct XServerOptions {
   std::vector<std::string> extraArgs = {};
 };
 
-class XServer {
+class XServer : public DisplayServer {
  public:
   explicit XServer(XServerOptions options = {});
-  ~XServer();
+  ~XServer() override;
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
 
   // ":N", for DISPLAY.
   const std::string& name() const { return name_; }
-  Display* display() const { return display_.get(); }
+  Display* display() const override { return display_.get(); }
   const XServerOptions& options() const { return options_; }
   bool HasWindowManager() const { return windowManager_ != nullptr; }
 
@@ -61,7 +62,7 @@ class XServer {
 
   // The environment every client of this server gets: PATH, HOME (a
   // private one), DISPLAY; callers add their own.
-  std::vector<std::string> ClientEnvironment() const;
+  std::vector<std::string> ClientEnvironment() const override;
 
  private:
   void PublishMonitors();
