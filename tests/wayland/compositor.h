@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ inline constexpr const char* kCompositorUser = "vitrana-wayland";
 
 enum class CompositorKind { kCage, kSway };
 const char* Name(CompositorKind kind);
+// For GoogleTest's messages and test names.
+inline void PrintTo(CompositorKind kind, std::ostream* out) { *out << Name(kind); }
 
 class Compositor : public DisplayServer {
  public:

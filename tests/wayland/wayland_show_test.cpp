@@ -47,7 +47,7 @@ TEST_P(WaylandShow, FillsTheOutputWithSlideLogoClockAndBadge) {
   const int h = screen.height();
   EXPECT_EQ(window->Geometry(), (Rect{0, 0, w, h}));
 
-  // The slide reaches every corner of the output that no overlay covers.
+  // The slide reaches the output's edges wherever no overlay covers them.
   for (const auto& [x, y] : {std::pair{2, 2}, {w - 3, h / 2}, {w / 2, h - 3}, {w / 2, 2}})
     EXPECT_TRUE(Near(screen.at(x, y), kSlideColour, kJpegTolerance)) << x << "," << y << ": " << screen.at(x, y);
   // The logo, white on the slide, in its box at the top right...
