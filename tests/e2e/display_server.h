@@ -18,4 +18,10 @@ class DisplayServer {
   virtual std::vector<std::string> ClientEnvironment() const = 0;
 };
 
+// The X error handler of the test's own connections: a window that vanishes
+// while the test reads it (a program ends, a box is answered) is no news,
+// and Xlib's default handler would end the whole test program. Other errors
+// are written to stderr and ignored.
+int IgnoreVanishedWindows(Display* display, XErrorEvent* event);
+
 }  // namespace e2e

@@ -20,17 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Windows vanish under the test's feet (a program ends while its window is
-// being read); Xlib's default handler would end the whole test program.
-int RecordXError(Display* display, XErrorEvent* event) {
-  // A window that went away meanwhile is no news.
-  if (event->error_code == BadWindow || event->error_code == BadDrawable) return 0;
-  char text[256];
-  XGetErrorText(display, event->error_code, text, sizeof text);
-  std::fprintf(stderr, "e2e: X error ignored: %s (request %d)\n", text, event->request_code);
-  return 0;
-}
-
 // Reads the display number Xvfb writes to -displayfd, with a deadline.
 std::string ReadDisplayNumber(int fd, ChildProcess& server) {
   std::string text;
@@ -52,8 +41,16 @@ int Millimetres(int pixels, int dpi) { return static_cast<int>(std::lround(pixel
 
 }  // namespace
 
+int IgnoreVanishedWindows(Display* display, XErrorEvent* event) {
+  if (event->error_code == BadWindow || event->error_code == BadDrawable) return 0;
+  char text[256];
+  XGetErrorText(display, event->error_code, text, sizeof text);
+  std::fprintf(stderr, "e2e: X error ignored: %s (request %d)\n", text, event->request_code);
+  return 0;
+}
+
 XServer::XServer(XServerOptions options) : options_(std::move(options)) {
-  XSetErrorHandler(RecordXError);
+  XSetErrorHandler(IgnoreVanishedWindows);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) < 0) throw std::runtime_error("pipe2 failed");
   std::vector<std::string> argv = {"Xvfb",

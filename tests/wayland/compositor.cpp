@@ -32,16 +32,6 @@ RgbImage WithoutAlpha(const RgbaImage& picture) {
   return result;
 }
 
-// A window that goes while the test reads it (a box closed by its
-// answer) is no news; Xlib's default handler would end the test program.
-int IgnoreVanishedWindows(Display* display, XErrorEvent* event) {
-  if (event->error_code == BadWindow || event->error_code == BadDrawable) return 0;
-  char text[256];
-  XGetErrorText(display, event->error_code, text, sizeof text);
-  std::fprintf(stderr, "wayland: X error ignored: %s (request %d)\n", text, event->request_code);
-  return 0;
-}
-
 }  // namespace
 
 const char* Name(CompositorKind kind) { return kind == CompositorKind::kCage ? "cage" : "sway"; }
