@@ -1,6 +1,5 @@
 #include "publish/release_store.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,10 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <set>
 
 #include "publish/file_copy.h"
+#include "publish/folder_entries.h"
 #include "publish/publish_error.h"
 
 namespace publish {
@@ -20,31 +19,6 @@ namespace {
 
 constexpr const char* kIncomingPrefix = ".incoming-";
 constexpr std::size_t kFirstLineLimit = 4096;
-
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-
-// The names in an open folder, "." and ".." left out.
-std::vector<std::string> Entries(int dirFd, const std::string& shownPath) {
-  const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listFd < 0) ThrowSystemError("cannot list " + shownPath, errno);
-  const std::unique_ptr<DIR, DirCloser> dir(fdopendir(listFd));
-  if (!dir) {
-    const int error = errno;
-    close(listFd);
-    ThrowSystemError("cannot list " + shownPath, error);
-  }
-  std::vector<std::string> names;
-  errno = 0;
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-    errno = 0;
-  }
-  if (errno != 0) ThrowSystemError("cannot list " + shownPath, errno);
-  return names;
-}
 
 UniqueFd OpenFolder(int dirFd, const std::string& name, const std::string& shownPath) {
   UniqueFd fd(openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -96,7 +70,7 @@ std::optional<std::string> FirstLine(int dirFd, const std::string& file, const s
 void RemoveTree(int dirFd, const std::string& name, const std::string& shownPath) {
   {
     const UniqueFd folder = OpenFolder(dirFd, name, shownPath);
-    for (const std::string& entry : Entries(folder.Get(), shownPath)) {
+    for (const std::string& entry : FolderEntries(folder.Get(), shownPath)) {
       const auto info = StatNoFollow(folder.Get(), entry, shownPath + "/" + entry);
       if (!info) continue;
       if (S_ISDIR(info->st_mode)) {
@@ -180,13 +154,13 @@ void ReleaseStore::Prepare(Clock::time_point now) {
 }
 
 void ReleaseStore::Abandon() {
-  if (madeReleases_ && Releases().empty() && Entries(releases_.Get(), layout_.ReleasesPath()).empty()) {
+  if (madeReleases_ && Releases().empty() && FolderEntries(releases_.Get(), layout_.ReleasesPath()).empty()) {
     unlinkat(parent_.Get(), layout_.releases.c_str(), AT_REMOVEDIR);
   }
 }
 
 void ReleaseStore::ClearLeftovers() {
-  for (const std::string& name : Entries(releases_.Get(), layout_.ReleasesPath())) {
+  for (const std::string& name : FolderEntries(releases_.Get(), layout_.ReleasesPath())) {
     if (name.starts_with(kIncomingPrefix)) RemoveTree(releases_.Get(), name, layout_.ReleasePath(name));
   }
   const std::string temp = TempLinkName();
@@ -207,9 +181,9 @@ std::vector<std::string> ReleaseStore::Releases() const {
     const auto info = StatNoFollow(parent_.Get(), layout_.releases, layout_.ReleasesPath());
     if (!info) return names;
     const UniqueFd folder = OpenFolder(parent_.Get(), layout_.releases, layout_.ReleasesPath());
-    names = Entries(folder.Get(), layout_.ReleasesPath());
+    names = FolderEntries(folder.Get(), layout_.ReleasesPath());
   } else {
-    names = Entries(releases_.Get(), layout_.ReleasesPath());
+    names = FolderEntries(releases_.Get(), layout_.ReleasesPath());
   }
   std::erase_if(names, [](const std::string& name) { return !IsReleaseName(name); });
   std::sort(names.begin(), names.end());

@@ -1,6 +1,5 @@
 #include "publish/slide_set.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,14 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <memory>
 
+#include "publish/folder_entries.h"
 #include "publish/publish_error.h"
+#include "ui/slide_order.h"
 
 namespace publish {
 namespace {
-
-constexpr unsigned kLastSlide = 65535;
 
 // "N.jpg" as the show builds it: no sign, no leading zero, 1..65535.
 unsigned SlideNumber(const std::string& name) {
@@ -24,13 +22,9 @@ unsigned SlideNumber(const std::string& name) {
   if (digits.empty() || digits[0] == '0') return 0;
   unsigned value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc{} || end != digits.data() + digits.size() || value > kLastSlide) return 0;
+  if (error != std::errc{} || end != digits.data() + digits.size() || value > kLastSlideNumber) return 0;
   return value;
 }
-
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
 
 std::string KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
@@ -45,20 +39,8 @@ std::string KindOf(mode_t mode) {
 bool IsShowFileName(const std::string& name) { return name == "time.cfg" || SlideNumber(name) != 0; }
 
 SlideSet SelectSlideSet(int sourceFd, const std::string& sourceName) {
-  // The listing gets a descriptor of its own; sourceFd stays where it is.
-  const int listFd = openat(sourceFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listFd < 0) ThrowSystemError("cannot list " + sourceName, errno);
-  const std::unique_ptr<DIR, DirCloser> dir(fdopendir(listFd));
-  if (!dir) {
-    const int error = errno;
-    close(listFd);
-    ThrowSystemError("cannot list " + sourceName, error);
-  }
   SlideSet set;
-  errno = 0;
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  for (const std::string& name : FolderEntries(sourceFd, sourceName)) {
     if (!IsShowFileName(name)) {
       set.skipped.push_back({name, "the show does not read it"});
       continue;
@@ -76,9 +58,7 @@ SlideSet SelectSlideSet(int sourceFd, const std::string& sourceName) {
     } else {
       set.skipped.push_back({name, KindOf(info.st_mode) + ", not a file"});
     }
-    errno = 0;
   }
-  if (errno != 0) ThrowSystemError("cannot list " + sourceName, errno);
   std::sort(set.files.begin(), set.files.end(), [](const std::string& a, const std::string& b) {
     return SlideNumber(a) < SlideNumber(b) || (SlideNumber(a) == SlideNumber(b) && a < b);
   });
