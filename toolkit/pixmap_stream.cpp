@@ -4,13 +4,13 @@
 #include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "runtime/exceptions.h"
 #include "toolkit/argb_upload.h"
 #include "toolkit/journal_line.h"
+#include "toolkit/program_title.h"
 
 namespace {
 
@@ -106,8 +106,8 @@ PixmapStream::~PixmapStream() {
   XFreePixmap(display_, pixmap_);
   // A failed load's own error is the one reported; this one is only told.
   if (const int code = dropping ? dropping->End() : errors_.End()) {
-    std::fprintf(stderr, "%svitrana: the display failed freeing a picture: %s\n",
-                 JournalPrefix(JournalPriority::kWarning).c_str(), ErrorText(display_, code).c_str());
+    WriteJournalLine(ProgramTitle(), "the display failed freeing a picture: " + ErrorText(display_, code),
+                     JournalPriority::kWarning);
   }
 }
 

@@ -4,11 +4,11 @@
 #include <X11/extensions/scrnsaver.h>
 #include <gdk/gdkx.h>
 
-#include <cstdio>
 #include <memory>
 #include <string_view>
 
 #include "toolkit/journal_line.h"
+#include "toolkit/program_title.h"
 
 namespace {
 
@@ -56,15 +56,15 @@ bool ServerIsXWayland(Display* display) {
 ScreenSaverSuspension::ScreenSaverSuspension() {
   Display* display = DefaultXDisplay();
   if (ServerIsXWayland(display)) {
-    std::fprintf(stderr,
-                 "%svitrana: under a Wayland compositor the show cannot keep the screen from blanking; "
-                 "turn off the compositor's idle blanking (see man vitrana)\n",
-                 JournalPrefix(JournalPriority::kWarning).c_str());
+    WriteJournalLine(ProgramTitle(),
+                     "under a Wayland compositor the show cannot keep the screen from blanking; "
+                     "turn off the compositor's idle blanking (see man vitrana)",
+                     JournalPriority::kWarning);
     return;
   }
   if (!ServerCanSuspend(display)) {
-    std::fprintf(stderr, "%svitrana: the X server cannot suspend its screen saver; the screen may blank\n",
-                 JournalPrefix(JournalPriority::kWarning).c_str());
+    WriteJournalLine(ProgramTitle(), "the X server cannot suspend its screen saver; the screen may blank",
+                     JournalPriority::kWarning);
     return;
   }
   // The suspension also holds off display power saving, and the server ends
