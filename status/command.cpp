@@ -1,106 +1,74 @@
 #include "status/command.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
-extern char** environ;
+#include "status/glib_owners.h"
 
 namespace {
 
-class Pipe {
- public:
-  Pipe() {
-    if (pipe2(ends_, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+// GLib words a failed start in its own sentence; the report says the
+// system's reason, as "cannot run journalctl: No such file or directory".
+int SpawnErrno(int code) {
+  switch (code) {
+    case G_SPAWN_ERROR_NOENT:
+      return ENOENT;
+    case G_SPAWN_ERROR_ACCES:
+      return EACCES;
+    case G_SPAWN_ERROR_PERM:
+      return EPERM;
+    case G_SPAWN_ERROR_NOEXEC:
+      return ENOEXEC;
+    case G_SPAWN_ERROR_NOTDIR:
+      return ENOTDIR;
+    case G_SPAWN_ERROR_LOOP:
+      return ELOOP;
+    case G_SPAWN_ERROR_NOMEM:
+      return ENOMEM;
+    case G_SPAWN_ERROR_TOO_BIG:
+      return E2BIG;
+    case G_SPAWN_ERROR_NAMETOOLONG:
+      return ENAMETOOLONG;
+    default:
+      return 0;
   }
-  ~Pipe() {
-    CloseRead();
-    CloseWrite();
-  }
-  Pipe(const Pipe&) = delete;
-  Pipe& operator=(const Pipe&) = delete;
+}
 
-  int ReadEnd() const { return ends_[0]; }
-  int WriteEnd() const { return ends_[1]; }
-  void CloseRead() { Close(ends_[0]); }
-  void CloseWrite() { Close(ends_[1]); }
-
- private:
-  static void Close(int& fd) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
-  int ends_[2] = {-1, -1};
-};
-
-class SpawnActions {
- public:
-  SpawnActions() { posix_spawn_file_actions_init(&actions_); }
-  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-  SpawnActions(const SpawnActions&) = delete;
-  SpawnActions& operator=(const SpawnActions&) = delete;
-  posix_spawn_file_actions_t* get() { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-};
-
-// Reads both pipes to their ends, whichever has data first, so that
-// neither side can fill up and stall the child.
-void Drain(Pipe& out, Pipe& err, CommandResult& result) {
-  pollfd fds[2] = {{out.ReadEnd(), POLLIN, 0}, {err.ReadEnd(), POLLIN, 0}};
-  std::string* sinks[2] = {&result.output, &result.errors};
-  int open = 2;
-  char buffer[65536];
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
+std::string StartFailure(const std::string& program, const GError& error) {
+  const int number = error.domain == G_SPAWN_ERROR ? SpawnErrno(error.code) : 0;
+  return "cannot run " + program + ": " + (number != 0 ? std::strerror(number) : error.message);
 }
 
 }  // namespace
 
 CommandResult RunCommand(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  std::vector<gchar*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<gchar*>(arg.c_str()));
   args.push_back(nullptr);
 
-  Pipe out, err;
-  SpawnActions actions;
-  posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(actions.get(), out.WriteEnd(), 1);
-  posix_spawn_file_actions_adddup2(actions.get(), err.WriteEnd(), 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], actions.get(), nullptr, args.data(), environ);
-  if (spawned != 0) throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(spawned));
-  out.CloseWrite();
-  err.CloseWrite();
+  // Standard input is /dev/null; both outputs are read as they come, so
+  // neither can fill up and stall the child.
+  gchar* output = nullptr;
+  gchar* errors = nullptr;
+  gint waitStatus = 0;
+  GError* failure = nullptr;
+  const gboolean started = g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &output,
+                                        &errors, &waitStatus, &failure);
+  const GTextPtr outputOwner(output), errorsOwner(errors);
+  const GErrorPtr startError(failure);
+  if (!started) throw std::runtime_error(StartFailure(argv[0], *startError));
 
   CommandResult result;
-  Drain(out, err, result);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) throw std::runtime_error("waitpid " + argv[0] + ": " + std::strerror(errno));
+  result.output = output != nullptr ? output : "";
+  result.errors = errors != nullptr ? errors : "";
+  GError* ending = nullptr;
+  if (g_spawn_check_wait_status(waitStatus, &ending)) {
+    result.exitStatus = 0;
+  } else {
+    const GErrorPtr endError(ending);
+    result.exitStatus = endError->domain == G_SPAWN_EXIT_ERROR ? endError->code : -1;
   }
-  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
 

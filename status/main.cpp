@@ -5,6 +5,7 @@
 // part could be read, 1 when some could not (the rest is still told), 2 for
 // bad usage.
 
+#include <getopt.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "status/screen_state.h"
 #include "status/state_report.h"
@@ -50,22 +50,35 @@ void DefaultRuntimeDirectory() {
 int main(int argc, char** argv) {
   bool json = false;
   std::optional<std::string> textfile;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      std::cout << kUsage;
-      return kRead;
-    }
-    if (arg == "--json") {
-      json = true;
-    } else if (arg == "--textfile") {
-      if (i + 1 == argc) return BadUsage("--textfile needs a path");
-      textfile = argv[++i];
-      if (textfile->empty()) return BadUsage("an empty --textfile path");
-    } else {
-      return BadUsage("unknown argument " + std::string(arg));
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"json", no_argument, nullptr, 'j'},
+                                    {"textfile", required_argument, nullptr, 't'},
+                                    {nullptr, 0, nullptr, 0}};
+  // "+": the first word that is not an option ends them, and is refused;
+  // ":": a missing value is told apart from an unknown option.
+  opterr = 0;
+  for (;;) {
+    const int word = optind;
+    const int chosen = getopt_long(argc, argv, "+:h", kOptions, nullptr);
+    if (chosen == -1) break;
+    switch (chosen) {
+      case 'h':
+        std::cout << kUsage;
+        return kRead;
+      case 'j':
+        json = true;
+        break;
+      case 't':
+        textfile = optarg;
+        if (textfile->empty()) return BadUsage("an empty --textfile path");
+        break;
+      case ':':
+        return BadUsage("--textfile needs a path");
+      default:
+        return BadUsage("unknown argument " + std::string(argv[word]));
     }
   }
+  if (optind < argc) return BadUsage("unknown argument " + std::string(argv[optind]));
 
   DefaultRuntimeDirectory();
   const ScreenState state = ReadScreenState(kUnit, kDataDirectory);

@@ -1,63 +1,26 @@
+
 #include <sstream>
 
+#include "status/glib_owners.h"
 #include "status/state_report.h"
 
 namespace {
-
-// Length of the valid UTF-8 sequence at text[i], 0 when there is none.
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned low = 0x80, high = 0xBF;  // the second byte's range
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-  }
-  return length;
-}
 
 // A label value in the text format: backslash, double quote and line feed
 // escaped, and bytes that are not UTF-8 (which would make the collector
 // drop the whole file) as U+FFFD.
 std::string LabelValue(const std::string& text) {
+  const GTextPtr valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
   std::string escaped;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = Utf8Length(text, i);
-    if (length == 0) {
-      escaped += "\xEF\xBF\xBD";
-      ++i;
-      continue;
-    }
-    const char c = text[i];
-    if (length > 1) {
-      escaped.append(text, i, length);
-      i += length;
-      continue;
-    }
-    ++i;
-    if (c == '\\') {
+  for (const char* c = valid.get(); *c != '\0'; ++c) {
+    if (*c == '\\') {
       escaped += "\\\\";
-    } else if (c == '"') {
+    } else if (*c == '"') {
       escaped += "\\\"";
-    } else if (c == '\n') {
+    } else if (*c == '\n') {
       escaped += "\\n";
     } else {
-      escaped += c;
+      escaped += *c;
     }
   }
   return escaped;

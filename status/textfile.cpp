@@ -1,62 +1,96 @@
 #include "status/textfile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
+#include "status/glib_owners.h"
+
 namespace {
 
-class TemporaryFile {
+// GLib opens its temporary file with the mode under the process's umask; a
+// collector that reads the file runs as another user, so the mode is the
+// same whatever umask the caller has. The program has one thread.
+class UmaskCleared {
  public:
-  explicit TemporaryFile(const std::string& path) : name_(path + ".XXXXXX") {
-    fd_ = mkstemp(name_.data());
-    if (fd_ < 0) Fail("cannot create a file beside " + path);
-  }
-  ~TemporaryFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!kept_) unlink(name_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  void Write(const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t wrote = write(fd_, text.data() + done, text.size() - done);
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote < 0) Fail("cannot write " + name_);
-      done += static_cast<std::size_t>(wrote);
-    }
-    // mkstemp makes it private; the collector runs as another user.
-    if (fchmod(fd_, 0644) != 0) Fail("cannot set the mode of " + name_);
-    if (fsync(fd_) != 0) Fail("cannot write " + name_);
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) Fail("cannot write " + name_);
-  }
-
-  void RenameTo(const std::string& path) {
-    if (rename(name_.c_str(), path.c_str()) != 0) Fail("cannot rename " + name_ + " to " + path);
-    kept_ = true;
-  }
+  UmaskCleared() : saved_(umask(0)) {}
+  ~UmaskCleared() { umask(saved_); }
+  UmaskCleared(const UmaskCleared&) = delete;
+  UmaskCleared& operator=(const UmaskCleared&) = delete;
 
  private:
-  [[noreturn]] static void Fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-  }
-
-  std::string name_;
-  int fd_ = -1;
-  bool kept_ = false;
+  mode_t saved_;
 };
+
+int FileErrno(int code) {
+  switch (code) {
+    case G_FILE_ERROR_ACCES:
+      return EACCES;
+    case G_FILE_ERROR_PERM:
+      return EPERM;
+    case G_FILE_ERROR_ROFS:
+      return EROFS;
+    case G_FILE_ERROR_NOENT:
+      return ENOENT;
+    case G_FILE_ERROR_NOTDIR:
+      return ENOTDIR;
+    case G_FILE_ERROR_EXIST:
+      return EEXIST;
+    case G_FILE_ERROR_NAMETOOLONG:
+      return ENAMETOOLONG;
+    case G_FILE_ERROR_LOOP:
+      return ELOOP;
+    case G_FILE_ERROR_ISDIR:
+      return EISDIR;
+    case G_FILE_ERROR_NOSPC:
+      return ENOSPC;
+    case G_FILE_ERROR_IO:
+      return EIO;
+    case G_FILE_ERROR_MFILE:
+      return EMFILE;
+    case G_FILE_ERROR_NFILE:
+      return ENFILE;
+    default:
+      return 0;
+  }
+}
+
+// The temporary file's name is GLib's: the report names the file asked for.
+// A missing right or folder stops the temporary file being made; anything
+// else stops it being written or put in place.
+std::string Failure(const std::string& path, const GError& error) {
+  const int number = error.domain == G_FILE_ERROR ? FileErrno(error.code) : 0;
+  const std::string reason = number != 0 ? std::strerror(number) : error.message;
+  switch (number) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return "cannot create a file beside " + path + ": " + reason;
+    default:
+      return "cannot write " + path + ": " + reason;
+  }
+}
 
 }  // namespace
 
 void WriteFileWhole(const std::string& path, const std::string& text) {
-  TemporaryFile file(path);
-  file.Write(text);
-  file.RenameTo(path);
+  GError* failure = nullptr;
+  bool written = false;
+  {
+    const UmaskCleared cleared;
+    written = g_file_set_contents_full(
+        path.c_str(), text.data(), static_cast<gssize>(text.size()),
+        static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0644,
+        &failure);
+  }
+  if (!written) {
+    const GErrorPtr error(failure);
+    throw std::runtime_error(Failure(path, *error));
+  }
 }

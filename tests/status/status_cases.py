@@ -180,6 +180,12 @@ for sample, value in {
         'release="20261216-150000"}': "1"}.items():
     expect(case, sample, samples.get(sample), value)
 expect(case, "textfile mode", oct(stat.S_IMODE(os.stat(textfile).st_mode)), "0o644")
+# The collector runs as another user: readable whatever umask the caller has.
+os.unlink(textfile)
+old_umask = os.umask(0o077)
+run("--textfile", textfile)
+os.umask(old_umask)
+expect(case, "textfile mode under umask 077", oct(stat.S_IMODE(os.stat(textfile).st_mode)), "0o644")
 expect(case, "files beside the textfile", sorted(os.listdir(work)).count("vitrana.prom"), 1)
 expect(case, "temporary files left", [n for n in os.listdir(work) if n.startswith("vitrana.prom.")], [])
 r = run()
