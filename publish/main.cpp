@@ -7,6 +7,7 @@
 // refused or failed (nothing changed), 2 for bad usage.
 
 #include <fcntl.h>
+#include <getopt.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -58,29 +59,66 @@ std::optional<unsigned> ParseKeep(std::string_view text) {
   return value;
 }
 
-Options ParseOptions(int argc, char** argv) {
+constexpr option kLongOptions[] = {
+    {"force", no_argument, nullptr, 'f'},   {"rollback", no_argument, nullptr, 'r'},
+    {"restart", no_argument, nullptr, 's'}, {"keep", required_argument, nullptr, 'k'},
+    {"help", no_argument, nullptr, 'h'},    {nullptr, 0, nullptr, 0},
+};
+
+// The option that getopt_long could not take, as it was written.
+std::string RejectedOption(char** argv) {
+  if (optopt != 0) return std::string("-") + static_cast<char>(optopt);
+  return argv[optind - 1];
+}
+
+// Every argument is read before the first mistake is told, so that --help
+// anywhere shows the usage.
+Options ParseOptions(int argc, char** argv, bool& help) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--force") {
-      options.force = true;
-    } else if (arg == "--rollback") {
-      options.rollback = true;
-    } else if (arg == "--restart") {
-      options.restart = true;
-    } else if (arg == "--keep") {
-      if (i + 1 == argc) throw UsageError{"--keep needs a number"};
-      const auto keep = ParseKeep(argv[++i]);
-      if (!keep) throw UsageError{"--keep needs a whole number from 1: " + std::string(argv[i])};
-      options.keep = *keep;
-    } else if (arg.starts_with("-")) {
-      throw UsageError{"unknown option " + std::string(arg)};
-    } else if (options.source) {
-      throw UsageError{"one folder at a time"};
-    } else {
-      options.source = std::string(arg);
+  std::optional<UsageError> mistake;
+  const auto note = [&](std::string why) {
+    if (!mistake) mistake = UsageError{std::move(why)};
+  };
+  opterr = 0;  // the messages are ours
+  for (int option; (option = getopt_long(argc, argv, ":h", kLongOptions, nullptr)) != -1;) {
+    switch (option) {
+      case 'f':
+        options.force = true;
+        break;
+      case 'r':
+        options.rollback = true;
+        break;
+      case 's':
+        options.restart = true;
+        break;
+      case 'h':
+        help = true;
+        break;
+      case 'k':
+        if (const auto keep = ParseKeep(optarg)) {
+          options.keep = *keep;
+        } else {
+          note("--keep needs a whole number from 1: " + std::string(optarg));
+        }
+        break;
+      case ':':
+        note("--keep needs a number");
+        break;
+      default:
+        note("unknown option " + RejectedOption(argv));
+        break;
     }
   }
+  for (int i = optind; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "-") {
+      note("unknown option -");
+    } else if (options.source) {
+      note("one folder at a time");
+    } else {
+      options.source = std::string(argv[i]);
+    }
+  }
+  if (mistake) throw *mistake;
   if (options.rollback && (options.source || options.force)) throw UsageError{"--rollback takes no folder"};
   if (!options.rollback && !options.source) throw UsageError{"which folder?"};
   if (options.source && options.source->empty()) throw UsageError{"an empty folder name"};
@@ -204,18 +242,20 @@ int Rollback(const Options& options) {
 
 int main(int argc, char** argv) {
   Options options;
+  bool help = false;
   try {
-    for (int i = 1; i < argc; ++i) {
-      const std::string_view arg = argv[i];
-      if (arg == "-h" || arg == "--help") {
-        std::cout << kUsage;
-        return kDone;
-      }
-    }
-    options = ParseOptions(argc, argv);
+    options = ParseOptions(argc, argv, help);
   } catch (const UsageError& error) {
+    if (help) {
+      std::cout << kUsage;
+      return kDone;
+    }
     std::cerr << "vitrana-publish: " << error.why << "\n" << kUsage;
     return kBadUsage;
+  }
+  if (help) {
+    std::cout << kUsage;
+    return kDone;
   }
   try {
     return options.rollback ? Rollback(options) : Publish(options);

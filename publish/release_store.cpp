@@ -13,12 +13,13 @@
 #include "publish/file_copy.h"
 #include "publish/folder_entries.h"
 #include "publish/publish_error.h"
+#include "runtime/exceptions.h"
+#include "runtime/text_file.h"
 
 namespace publish {
 namespace {
 
 constexpr const char* kIncomingPrefix = ".incoming-";
-constexpr std::size_t kFirstLineLimit = 4096;
 
 UniqueFd OpenFolder(int dirFd, const std::string& name, const std::string& shownPath) {
   UniqueFd fd(openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -51,18 +52,27 @@ void Sync(int fd, const std::string& shownPath) {
   if (fsync(fd) != 0) ThrowSystemError("cannot write " + shownPath + " to disk", errno);
 }
 
-// The first line as the show reads it: up to the first line end.
+// The first line as the show reads it, or nullopt where the show would
+// find no file to read: nothing there, a link, a pipe, a device. Nothing
+// waits, and no link is followed, whoever put it there.
 std::optional<std::string> FirstLine(int dirFd, const std::string& file, const std::string& shownPath) {
-  UniqueFd fd(openat(dirFd, file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd fd(openat(dirFd, file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.Valid()) {
-    if (errno == ENOENT) return std::nullopt;
+    if (errno == ENOENT || errno == ELOOP || errno == ENXIO) return std::nullopt;
     ThrowSystemError("cannot read " + shownPath, errno);
   }
-  std::string text(kFirstLineLimit, '\0');
-  const ssize_t got = read(fd.Get(), text.data(), text.size());
-  if (got < 0) ThrowSystemError("cannot read " + shownPath, errno);
-  text.resize(static_cast<std::size_t>(got));
-  return text.substr(0, text.find_first_of("\r\n"));
+  struct stat info {};
+  if (fstat(fd.Get(), &info) != 0) ThrowSystemError("cannot read " + shownPath, errno);
+  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  TextFile text;
+  AttachDescriptor(text, fd.Release());
+  std::string line;
+  try {
+    Read(text, line);
+  } catch (const EInOutError& error) {
+    throw PublishError("cannot read " + shownPath + ": " + error.Message());
+  }
+  return line;
 }
 
 }  // namespace

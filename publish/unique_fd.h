@@ -28,6 +28,8 @@ class UniqueFd {
   // Closes now and reports the close's own failure (a write-back error of
   // a file just written shows up here).
   int Close() { return ::close(std::exchange(fd_, -1)); }
+  // Hands the descriptor to a new owner.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   void Reset() {

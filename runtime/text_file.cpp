@@ -46,6 +46,13 @@ void Reset(TextFile& f) {
   f.eof_ = false;
 }
 
+void AttachDescriptor(TextFile& f, int fd) {
+  if (f.IsOpen()) CloseFile(f);
+  f.fd_ = fd;
+  f.pending_.clear();
+  f.eof_ = false;
+}
+
 void Read(TextFile& f, std::string& line) {
   EnsureOpen(f);
   std::size_t scanned = 0;

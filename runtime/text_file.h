@@ -14,7 +14,11 @@ class TextFile {
 
  private:
   friend void AssignFile(TextFile& f, const std::string& path);
+  friend void AttachDescriptor(TextFile& f, int fd);
   friend void Reset(TextFile& f);
+  // Makes an open descriptor f's open file (closing what f had open), for a
+  // caller that opened the file its own way; f closes it from then on.
+  void AttachDescriptor(TextFile& f, int fd);
   friend void Read(TextFile& f, std::string& line);
   friend void CloseFile(TextFile& f);
 
@@ -32,6 +36,9 @@ void AssignFile(TextFile& f, const std::string& path);
 // neither a regular file nor a directory (a named pipe, a device, a socket)
 // is refused as a directory's read is, with "Access denied"; nothing waits.
 void Reset(TextFile& f);
+// Makes an open descriptor f's open file (closing what f had open), for a
+// caller that opened the file its own way; f closes it from then on.
+void AttachDescriptor(TextFile& f, int fd);
 // Every byte up to, not including, the next line feed or carriage return;
 // the rest of the file when there is none. Bytes are taken as they stand.
 // A line longer than 64 KiB is cut there (a further Read goes on with its
