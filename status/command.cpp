@@ -42,19 +42,25 @@ std::string StartFailure(const std::string& program, const GError& error) {
 
 }  // namespace
 
-CommandResult RunCommand(const std::vector<std::string>& argv) {
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& setting) {
   std::vector<gchar*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<gchar*>(arg.c_str()));
   args.push_back(nullptr);
 
   // Standard input is /dev/null; both outputs are read as they come, so
   // neither can fill up and stall the child.
+  gchar** environment = g_get_environ();
+  for (const std::string& word : setting) {
+    const std::size_t equals = word.find('=');
+    environment = g_environ_setenv(environment, word.substr(0, equals).c_str(), word.substr(equals + 1).c_str(), TRUE);
+  }
+  const GStrvPtr environmentOwner(environment);
   gchar* output = nullptr;
   gchar* errors = nullptr;
   gint waitStatus = 0;
   GError* failure = nullptr;
-  const gboolean started = g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &output,
-                                        &errors, &waitStatus, &failure);
+  const gboolean started = g_spawn_sync(nullptr, args.data(), environment, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                                        &output, &errors, &waitStatus, &failure);
   const GTextPtr outputOwner(output), errorsOwner(errors);
   const GErrorPtr startError(failure);
   if (!started) throw std::runtime_error(StartFailure(argv[0], *startError));

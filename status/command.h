@@ -11,8 +11,9 @@ struct CommandResult {
   std::string errors;   // standard error
 };
 
-// Throws std::runtime_error when the program cannot be started.
-CommandResult RunCommand(const std::vector<std::string>& argv);
+// Throws std::runtime_error when the program cannot be started. `setting`:
+// "NAME=value" words set in the program's environment over this one's.
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& setting = {});
 
 // "journalctl exited with status 1: Failed to ..." for a report.
 std::string DescribeFailure(const std::string& program, const CommandResult& result);

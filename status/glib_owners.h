@@ -1,5 +1,6 @@
 #pragma once
-// Owners for what GLib hands over: an error and a string it allocated.
+// Owners for what GLib hands over: an error, a string and a string list it
+// allocated.
 
 #include <glib.h>
 
@@ -14,3 +15,8 @@ struct GTextFree {
   void operator()(gchar* text) const { g_free(text); }
 };
 using GTextPtr = std::unique_ptr<gchar, GTextFree>;
+
+struct GStrvFree {
+  void operator()(gchar** list) const { g_strfreev(list); }
+};
+using GStrvPtr = std::unique_ptr<gchar*, GStrvFree>;

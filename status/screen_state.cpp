@@ -22,6 +22,12 @@ void ReadJournal(ScreenState& state) {
   state.journal = ParseJournalErrors(lines.output);
 }
 
+void ReadDisplay(ScreenState& state) {
+  const CommandResult shown = RunCommand(SessionEnvironmentCommand());
+  if (shown.exitStatus != 0) throw std::runtime_error(DescribeFailure("systemctl", shown));
+  state.display = ReadDisplayView(ParseSessionEnvironment(shown.output));
+}
+
 void CheckRelease(ScreenState& state, const std::string& dataDirectory) {
   CheckOptions options;
   options.directory = dataDirectory;
@@ -55,5 +61,6 @@ ScreenState ReadScreenState(const std::string& unitName, const std::string& data
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   ReadPart(state.releaseError, [&] { state.release = ReadLiveRelease(folder); });
   ReadPart(state.checkError, [&] { CheckRelease(state, dataDirectory); });
+  ReadPart(state.displayError, [&] { ReadDisplay(state); });
   return state;
 }

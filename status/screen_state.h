@@ -1,13 +1,14 @@
 #pragma once
 // One screen's state as a fleet tool wants it: the show's unit, its status
-// line, its error lines since the last start, the live release and the
-// checker's verdict on it. Each part is read on its own: one that cannot be
+// line, its error lines since the last start, the live release, the
+// checker's verdict on it and the display it shows on. Each part is read on its own: one that cannot be
 // read carries its error and the others are still told.
 
 #include <optional>
 #include <string>
 
 #include "check/folder_check.h"
+#include "status/display_view.h"
 #include "status/journal_errors.h"
 #include "status/live_release.h"
 #include "status/status_line.h"
@@ -29,10 +30,16 @@ struct ScreenState {
   std::string releaseError;
   std::optional<CheckSummary> check;
   std::string checkError;
+  std::optional<DisplayView> display;
+  std::string displayError;
+  // Asked for with --screenshot: the file, and why it could not be taken.
+  std::optional<std::string> screenshotPath;
+  std::string screenshotError;
 
   // Every part could be read.
   bool Complete() const {
-    return unitError.empty() && journalError.empty() && releaseError.empty() && checkError.empty();
+    return unitError.empty() && journalError.empty() && releaseError.empty() && checkError.empty() &&
+           displayError.empty();
   }
 };
 

@@ -79,12 +79,30 @@ json CheckJson(const ScreenState& state) {
   return check;
 }
 
+json DisplayJson(const ScreenState& state) {
+  json display = {{"error", OrNull(state.displayError)}};
+  if (!state.display) return display;
+  const DisplayView& view = *state.display;
+  display["server"] = ServerName(view.server);
+  display["x_display"] = OrNull(view.xDisplay);
+  display["wayland_display"] = OrNull(view.waylandDisplay);
+  display["power"] = PowerName(view.light.power);
+  display["dpms_enabled"] = OrNull(view.light.dpmsEnabled);
+  display["screen_saver"] = SaverName(view.light.saver);
+  display["lit"] = OrNull(view.light.Lit());
+  display["box_open"] = OrNull(view.boxOpen);
+  return display;
+}
+
 }  // namespace
 
 void WriteJson(std::ostream& out, const ScreenState& state) {
-  const json document = {{"complete", state.Complete()},     {"unit", UnitJson(state)},
-                         {"status_line", StatusJson(state)}, {"journal", JournalJson(state)},
-                         {"release", ReleaseJson(state)},    {"check", CheckJson(state)}};
+  json document = {{"complete", state.Complete()},  {"unit", UnitJson(state)},       {"status_line", StatusJson(state)},
+                   {"journal", JournalJson(state)}, {"release", ReleaseJson(state)}, {"check", CheckJson(state)},
+                   {"display", DisplayJson(state)}};
+  if (state.screenshotPath) {
+    document["screenshot"] = {{"file", *state.screenshotPath}, {"error", OrNull(state.screenshotError)}};
+  }
   // Bytes that are not UTF-8 (a file name, a message) become U+FFFD rather
   // than end the report.
   out << document.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;

@@ -103,6 +103,25 @@ void ReleaseMetrics(Metrics& m, const ScreenState& state) {
   }
 }
 
+void DisplayMetrics(Metrics& m, const ScreenState& state) {
+  if (!state.display) return;
+  const DisplayView& view = *state.display;
+  m.Family("vitrana_screen_info", "gauge",
+           "The show's display: its server (x11, xwayland, wayland, none), power state (on, standby, suspend, off, "
+           "unknown) and screen saver (active, inactive, disabled, unknown).")
+      .Sample(1, {{"server", ServerName(view.server)},
+                  {"power", PowerName(view.light.power)},
+                  {"screen_saver", SaverName(view.light.saver)}});
+  if (const std::optional<bool> lit = view.light.Lit()) {
+    m.Family("vitrana_screen_on", "gauge", "1 while the screen is powered on with no screen saver over the show.")
+        .Sample(*lit ? 1 : 0);
+  }
+  if (view.boxOpen) {
+    m.Family("vitrana_box_open", "gauge", "1 while a box (a dialog window) is open on the show's display.")
+        .Sample(*view.boxOpen ? 1 : 0);
+  }
+}
+
 }  // namespace
 
 std::string FormatMetrics(const ScreenState& state) {
@@ -112,5 +131,6 @@ std::string FormatMetrics(const ScreenState& state) {
   UnitMetrics(m, state);
   JournalMetrics(m, state);
   ReleaseMetrics(m, state);
+  DisplayMetrics(m, state);
   return m.Text();
 }

@@ -80,11 +80,44 @@ void ReleaseLines(std::ostream& out, const ScreenState& state) {
   }
 }
 
+// ":0", ":1 (XWayland on wayland-0)", "Wayland wayland-0".
+std::string DisplayName(const DisplayView& view) {
+  switch (view.server) {
+    case DisplayServer::Wayland:
+      return "Wayland " + view.waylandDisplay;
+    case DisplayServer::XWayland:
+      return view.xDisplay + " (XWayland" + (view.waylandDisplay.empty() ? "" : " on " + view.waylandDisplay) + ")";
+    default:
+      return view.xDisplay;
+  }
+}
+
+void DisplayLines(std::ostream& out, const ScreenState& state) {
+  if (!state.display) {
+    out << "display: cannot read: " << state.displayError << "\n";
+  } else if (state.display->server == DisplayServer::Unnamed) {
+    out << "display: none named in the user manager's environment\n";
+  } else {
+    const DisplayView& view = *state.display;
+    const ScreenLight& light = view.light;
+    const std::optional<bool> lit = light.Lit();
+    out << "display: " << DisplayName(view) << ", screen " << (lit ? (*lit ? "lit" : "dark") : "lit or dark unknown")
+        << " (power " << PowerName(light.power) << ", screen saver " << SaverName(light.saver) << ")";
+    if (view.boxOpen) out << (*view.boxOpen ? ", a box is open" : ", no box open");
+    out << "\n";
+  }
+  if (state.screenshotPath) {
+    out << "screenshot: "
+        << (state.screenshotError.empty() ? *state.screenshotPath : "cannot take: " + state.screenshotError) << "\n";
+  }
+}
+
 }  // namespace
 
 void WriteText(std::ostream& out, const ScreenState& state) {
   UnitLines(out, state);
   JournalLines(out, state);
   ReleaseLines(out, state);
+  DisplayLines(out, state);
   out.flush();
 }

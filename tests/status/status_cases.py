@@ -38,11 +38,12 @@ os.mkdir(standins)
 failures = []
 
 STANDIN = """#!/bin/sh
-# Answers as {name} would: what the test put in {name}.out, with the status
-# in {name}.status; records each call's words, one a line, in {name}.calls.
+# Answers as {name} would: what the test put in {name}.out (the manager's
+# environment: in {name}.env), with the status in {name}.status; records each
+# call's words, one a line, in {name}.calls.
 for word in "$@"; do printf '%s\\n' "$word"; done >>{dir}/{name}.calls
 echo -- >>{dir}/{name}.calls
-cat {dir}/{name}.out
+if [ "$2" = show-environment ]; then cat {dir}/{name}.env 2>/dev/null; else cat {dir}/{name}.out; fi
 [ -f {dir}/{name}.err ] && cat {dir}/{name}.err >&2
 exit $(cat {dir}/{name}.status)
 """
@@ -53,8 +54,8 @@ for name in ("systemctl", "journalctl"):
     os.chmod(path, 0o755)
 
 
-def answer(name, out, status=0, err=""):
-    for suffix, text in (("out", out), ("status", str(status)), ("err", err), ("calls", "")):
+def answer(name, out, status=0, err="", env=""):
+    for suffix, text in (("out", out), ("status", str(status)), ("err", err), ("calls", ""), ("env", env)):
         with open(os.path.join(work, f"{name}.{suffix}"), "w") as f:
             f.write(text)
 
@@ -166,7 +167,9 @@ expect(case, "check", (doc["check"]["ok"], doc["check"]["outcome"], doc["check"]
 expect(case, "systemctl asked", calls("systemctl"),
        [["--user", "show", "--timestamp=unix", "-p",
          "ActiveState,SubState,ActiveEnterTimestamp,NRestarts,StatusText,ExecMainStatus,InvocationID",
-         "vitrana.service"]])
+         "vitrana.service"], ["--user", "show-environment"]])
+expect(case, "no display named", {k: doc["display"][k] for k in ("error", "server", "power", "lit", "box_open")},
+       {"error": None, "server": "none", "power": "unknown", "lit": None, "box_open": None})
 expect(case, "journalctl asked", calls("journalctl"),
        [["--user", "-u", "vitrana.service", "-p", "err", "--since", "@1765897026", "-o", "json", "--no-pager", "-q"]])
 with open(textfile) as f:
@@ -195,7 +198,8 @@ expect(case, "text lines", [l for l in r.stdout.decode(errors="replace").splitli
     "last error: JPEG error.",
     "journal: 2 error lines since the last start",
     "release: /opt/marvio -> /opt/marvio.releases/20261216-150000",
-    "check: the show will run without an error box"])
+    "check: the show will run without an error box",
+    "display: none named in the user manager's environment"])
 
 # --- A stopped show: ended by Abort (status 1), a plain folder with a bad slide ----
 case = "stopped"
@@ -280,22 +284,26 @@ with open(os.path.join(blocked, "vitrana.prom")) as f:
 for args in (["--textfile"], ["--bogus"], ["extra"], ["--textfile", ""]):
     expect(case, f"bad usage {args}", run(*args).returncode, 2)
 
-# --- The real show's status line, through the stand-in manager ------------------------
+# --- The real show's status line and its screen, through the stand-in manager --------
 case = "real show"
 reset_data()
 make_slides("/opt/marvio", bad_slide=2)
+# Slide 1 in one colour, for the screenshot's samples.
+SLIDE = (200, 40, 40)
+with open(os.path.join(work, "solid.ppm"), "wb") as f:
+    f.write(b"P6 32 24 255\n" + bytes(SLIDE) * (32 * 24))
+subprocess.run(["cjpeg", os.path.join(work, "solid.ppm")], stdout=open("/opt/marvio/1.jpg", "wb"), check=True)
 read_end, write_end = os.pipe()
 xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
                         pass_fds=[write_end], stderr=subprocess.DEVNULL)
 os.close(write_end)
-display = os.read(read_end, 16).decode().strip()
+display = ":" + os.read(read_end, 16).decode().strip()
 manager = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
 manager.bind(os.path.join(work, "notify"))
-show = subprocess.Popen([show_bin], env=dict(os.environ, DISPLAY=":" + display,
-                                             NOTIFY_SOCKET=os.path.join(work, "notify")),
+show = subprocess.Popen([show_bin], env=dict(os.environ, DISPLAY=display, NOTIFY_SOCKET=os.path.join(work, "notify")),
                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 # The show's slide 2 fails at the first tick (300 ms): wait for the status
-# that says so, as the manager would keep it.
+# that says so, as the manager would keep it. Its box is then open.
 wanted = "slide 1 on screen; last error: Wrong image format."
 status_text, deadline = None, time.monotonic() + 30
 while status_text != wanted and time.monotonic() < deadline:
@@ -303,15 +311,126 @@ while status_text != wanted and time.monotonic() < deadline:
         for line in manager.recv(65536).decode().splitlines():
             if line.startswith("STATUS="):
                 status_text = line[len("STATUS="):]
+expect(case, "the show's status line", status_text, wanted)
+answer("systemctl", unit("active", "running", text=status_text or ""), env=f"LANG=C.UTF-8\nDISPLAY={display}\n")
+answer("journalctl", "")
+r = run("--json")
+doc = json.loads(r.stdout)
+expect(case, "read", (doc["status_line"]["slide"], doc["status_line"]["last_error"]), (1, "Wrong image format."))
+
+
+def read_png(path):
+    """Width, height and RGB rows of an 8-bit RGB or RGBA PNG without
+    interlace, as libpng writes them and grim does."""
+    import struct
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6), f"depth {depth} colour {colour}"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    channels = 3 if colour == 2 else 4
+    raw, stride, rows, prev = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = prev[i], prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        prev = line
+    return width, height, rows
+
+
+def near(got, want, tolerance=16):
+    return all(abs(g - w) <= tolerance for g, w in zip(got, want))
+
+
+BOX_GROUND = (220, 218, 213)
+shot = os.path.join(work, "shot.png")
+r = run("--json", "--screenshot", shot)
+expect(case, "screenshot exit status", (r.returncode, r.stderr), (0, b""))
+doc = json.loads(r.stdout)
+expect(case, "display", {k: doc["display"][k] for k in ("server", "x_display", "power", "screen_saver", "box_open")},
+       {"server": "x11", "x_display": display, "power": "unknown", "screen_saver": "inactive", "box_open": True})
+expect(case, "screenshot in the report", doc["screenshot"], {"file": shot, "error": None})
+if os.path.exists(shot):
+    width, height, rows = read_png(shot)
+    expect(case, "screenshot size", (width, height), (640, 480))
+    # The slide around the box, the box's gray ground at the centre.
+    for x, y in ((20, 240), (320, 20), (620, 240), (320, 330)):
+        if not near(rows[y][x], SLIDE):
+            failures.append(f"[{case}] the slide at {x},{y}: {rows[y][x]}")
+    box = sum(near(rows[y][x], BOX_GROUND, 8) for y in range(190, 290) for x in range(170, 470))
+    expect(case, "the box's ground at the centre", box > 10000, True)
+    if failures:
+        shutil.copy(shot, os.path.join(os.environ.get("TMPDIR", "/tmp"), "status-cases-screenshot.png"))
+thumb = os.path.join(work, "thumb.png")
+r = run("--screenshot", thumb, "--thumbnail", "64")
+expect(case, "thumbnail exit status", r.returncode, 0)
+if os.path.exists(thumb):
+    width, height, rows = read_png(thumb)
+    expect(case, "thumbnail size", (width, height), (64, 48))
+    expect(case, "thumbnail's slide", near(rows[24][2], SLIDE, 24), True)
+# The screen saver comes over the show: the screen is dark.
+subprocess.run(["xset", "-display", display, "s", "activate"], check=True)
+r = run("--json", "--textfile", textfile)
+doc = json.loads(r.stdout)
+expect(case, "saver", (doc["display"]["screen_saver"], doc["display"]["lit"]), ("active", False))
+with open(textfile) as f:
+    samples = metrics(f.read(), case)
+for sample, value in {"vitrana_screen_on": "0", "vitrana_box_open": "1",
+                      'vitrana_screen_info{server="x11",power="unknown",screen_saver="active"}': "1"}.items():
+    expect(case, sample, samples.get(sample), value)
+r = run()
+expect(case, "display line", [l for l in r.stdout.decode().splitlines() if l.startswith("display:")],
+       [f"display: {display}, screen dark (power unknown, screen saver active), a box is open"])
 show.kill()
 xvfb.kill()
 show.wait()
 xvfb.wait()
-expect(case, "the show's status line", status_text, wanted)
-answer("systemctl", unit("active", "running", text=status_text or ""))
-r = run("--json")
+
+# --- No way to the screen: said; the rest of the report stands; exit status 1 --------
+case = "no display"
+answer("systemctl", unit("active", "running"), env="LANG=C.UTF-8\n")
+r = run("--json", "--screenshot", shot + ".none")
+expect(case, "exit status", r.returncode, 1)
 doc = json.loads(r.stdout)
-expect(case, "read", (doc["status_line"]["slide"], doc["status_line"]["last_error"]), (1, "Wrong image format."))
+expect(case, "the rest", (doc["complete"], doc["unit"]["active_state"], doc["display"]["server"]),
+       (True, "active", "none"))
+expect(case, "says why", doc["screenshot"]["error"],
+       "the user manager's environment names no display (neither DISPLAY nor WAYLAND_DISPLAY): no session has "
+       "handed one over to the show")
+expect(case, "no file", os.path.exists(shot + ".none"), False)
+case = "display gone"
+answer("systemctl", unit("active", "running"), env="DISPLAY=:97\n")
+r = run("--json", "--screenshot", shot + ".gone")
+expect(case, "exit status", r.returncode, 1)
+doc = json.loads(r.stdout)
+expect(case, "display error", doc["display"]["error"], "cannot open the X display :97")
+expect(case, "screenshot error", doc["screenshot"]["error"],
+       "the display could not be found: cannot open the X display :97")
+expect(case, "the rest", (doc["unit"]["error"], doc["check"]["error"]), (None, None))
+for args in (["--thumbnail", "64"], ["--screenshot"], ["--screenshot", shot, "--thumbnail", "0"],
+             ["--screenshot", shot, "--thumbnail", "x"]):
+    expect(case, f"bad usage {args}", run(*args).returncode, 2)
 
 shutil.rmtree(work, ignore_errors=True)
 for failure in failures:

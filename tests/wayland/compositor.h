@@ -39,6 +39,12 @@ class Compositor : public DisplayServer {
 
   // The whole output as it is shown.
   RgbImage Screenshot() const;
+  // The session as its user's service manager would have it, and its user.
+  const std::string& XDisplayName() const { return xDisplay_; }
+  const std::string& WaylandDisplay() const { return waylandDisplay_; }
+  const std::string& RuntimeDirectory() const { return runtimeDir_; }
+  uid_t Uid() const { return uid_; }
+  gid_t Gid() const { return gid_; }
   // The compositor's state and the tail of its standard error.
   std::string Describe() const { return compositor_->Describe(); }
 
