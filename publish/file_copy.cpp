@@ -29,24 +29,24 @@ void WriteAll(int fd, const char* data, std::size_t size, const std::string& pat
 
 }  // namespace
 
-void CopyFile(int sourceDir, int targetDir, const std::string& name, const std::string& sourcePath,
-              const std::string& targetPath, const std::optional<FileOwner>& owner) {
-  UniqueFd source(openat(sourceDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!source.Valid()) ThrowSystemError("cannot read " + sourcePath, errno);
-  struct stat info {};
-  if (fstat(source.Get(), &info) != 0) ThrowSystemError("cannot read " + sourcePath, errno);
-  if (!S_ISREG(info.st_mode)) throw PublishError(sourcePath + " is no longer a plain file");
-
+void CopyFile(const SourceFolder& source, int targetDir, const std::string& name, const std::string& targetPath,
+              const std::optional<FileOwner>& owner, std::uint64_t limit) {
+  const std::string sourcePath = source.PathOf(name);
+  const UniqueFd from = source.OpenFile(name, limit);
   UniqueFd target(openat(targetDir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!target.Valid()) ThrowSystemError("cannot create " + targetPath, errno);
   std::vector<char> buffer(kChunk);
+  std::uint64_t copied = 0;
   for (;;) {
-    const ssize_t got = read(source.Get(), buffer.data(), buffer.size());
+    const ssize_t got = read(from.Get(), buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) continue;
       ThrowSystemError("cannot read " + sourcePath, errno);
     }
     if (got == 0) break;
+    copied += static_cast<std::uint64_t>(got);
+    // A file that grows while it is copied is held to the same bound.
+    if (copied > limit) throw PublishError(sourcePath + " grew past " + std::to_string(limit) + " bytes while copied");
     WriteAll(target.Get(), buffer.data(), static_cast<std::size_t>(got), targetPath);
   }
   // The umask may have taken rights away: the show's user must read it.

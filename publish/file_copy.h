@@ -3,8 +3,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+
+#include "publish/source_folder.h"
 
 namespace publish {
 
@@ -13,10 +16,11 @@ struct FileOwner {
   gid_t gid;
 };
 
-// Copies sourceDir/name to a new file targetDir/name (which must not
-// exist yet) with mode 0644, owned by `owner` when given, and syncs it.
-// Links are not followed on either side. The paths are for messages.
-void CopyFile(int sourceDir, int targetDir, const std::string& name, const std::string& sourcePath,
-              const std::string& targetPath, const std::optional<FileOwner>& owner);
+// Copies the source's file `name` to a new file targetDir/name (which must
+// not exist yet) with mode 0644, owned by `owner` when given, and syncs it.
+// Links are not followed on either side; at most `limit` bytes are copied.
+// targetPath is for messages.
+void CopyFile(const SourceFolder& source, int targetDir, const std::string& name, const std::string& targetPath,
+              const std::optional<FileOwner>& owner, std::uint64_t limit);
 
 }  // namespace publish

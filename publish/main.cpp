@@ -15,6 +15,7 @@
 #include <charconv>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@
 #include "publish/release_store.h"
 #include "publish/show_restart.h"
 #include "publish/slide_set.h"
+#include "publish/source_folder.h"
+#include "publish/terminal_text.h"
 
 namespace {
 
@@ -152,17 +155,61 @@ std::vector<std::string> PlanRestart(const ReleaseStore& store) {
 
 std::string Quoted(const std::optional<std::string>& line) { return line ? "\"" + *line + "\"" : "none"; }
 
+// Every line of the program's output passes here: names and first lines
+// come from files that others may have written.
+void Say(std::ostream& out, const std::string& text, bool keepLineFeeds = false) {
+  out << TerminalText(text, keepLineFeeds) << "\n";
+}
+
 void TellInterval(const std::optional<std::string>& before, const std::optional<std::string>& after, bool restart) {
   if (before == after) return;
-  std::cout << "publish: time.cfg changed (" << Quoted(before) << " -> " << Quoted(after)
-            << "): the show reads it only when it starts, so it takes effect at its next start";
-  std::cout << (restart ? "; restarting it now" : " (--restart restarts it now)") << "\n";
+  Say(std::cout, "publish: time.cfg changed (" + Quoted(before) + " -> " + Quoted(after) +
+                     "): the show reads it only when it starts, so it takes effect at its next start" +
+                     (restart ? "; restarting it now" : " (--restart restarts it now)"));
 }
 
 void Restart(const std::optional<std::vector<std::string>>& command) {
   if (!command) return;
   RunCommand(*command);
-  std::cout << "publish: the show was restarted\n";
+  Say(std::cout, "publish: the show was restarted");
+}
+
+void TellNotices(const ReleaseStore& store) {
+  for (const std::string& notice : store.Notices()) Say(std::cout, "publish: " + notice);
+}
+
+// The checker's report on the copy, told as if of the source folder itself.
+void TellReport(const std::string& report, const std::string& copyPath, const std::string& source) {
+  std::string text = report;
+  const std::string copy = copyPath + "/";
+  for (std::size_t at = text.find(copy); at != std::string::npos; at = text.find(copy, at + source.size() + 1)) {
+    text.replace(at, copy.size(), source + "/");
+  }
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!text.empty()) Say(std::cout, text, true);
+}
+
+// Judges the copy that will go live, byte for byte what the show will read:
+// the source could change between a look and a copy.
+bool AcceptCopy(const std::string& copyPath, const SourceFolder& source, const SlideSet& set, bool force) {
+  CheckOptions check;
+  check.directory = copyPath + "/";
+  std::ostringstream report;
+  const Verdict verdict = CheckFolder(check, *MakeTextReport(report));
+  TellReport(report.str(), copyPath, source.Name());
+  if (verdict.kind != Verdict::Kind::Clean) {
+    if (!force) {
+      std::cout.flush();
+      Say(std::cerr, "vitrana-publish: refused: the show would not run " + source.Name() +
+                         " cleanly (see above); nothing changed. --force publishes it anyway.");
+      return false;
+    }
+    Say(std::cout, "publish: --force: publishing although the show will not run it cleanly");
+  }
+  for (const SkippedEntry& skipped : set.skipped) {
+    Say(std::cout, "publish: skipped " + source.PathOf(skipped.name) + ": " + skipped.reason);
+  }
+  return true;
 }
 
 int Publish(const Options& options) {
@@ -171,48 +218,41 @@ int Publish(const Options& options) {
   std::optional<std::vector<std::string>> restart;
   if (options.restart) restart = PlanRestart(store);
 
-  std::string source = *options.source;
-  while (source.size() > 1 && source.back() == '/') source.pop_back();
-  const UniqueFd sourceFd(open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!sourceFd.Valid()) ThrowSystemError("cannot open the folder " + source, errno);
-
-  CheckOptions check;
-  check.directory = source + "/";
-  const Verdict verdict = CheckFolder(check, *MakeTextReport(std::cout));
-  if (verdict.kind != Verdict::Kind::Clean) {
-    if (!options.force) {
-      std::cerr << "vitrana-publish: refused: the show would not run " << source
-                << " cleanly (see above); nothing changed. --force publishes it anyway.\n";
-      return kRefused;
-    }
-    std::cout << "publish: --force: publishing although the show will not run it cleanly\n";
-  }
-
-  const SlideSet set = SelectSlideSet(sourceFd.Get(), source);
-  for (const SkippedEntry& skipped : set.skipped) {
-    std::cout << "publish: skipped " << source << "/" << skipped.name << ": " << skipped.reason << "\n";
-  }
-
+  // Read with the rights of the user the slides will belong to.
+  const uid_t owner = store.Live().owner;
+  const SourceFolder source(*options.source, RightsToReadAs(owner), owner);
+  const SlideSet set = SelectSlideSet(source.Fd(), source.Name());
   const std::optional<std::string> intervalBefore = store.LiveFirstLine("time.cfg");
-  std::string release;
+  std::optional<std::string> release;
   try {
     store.Prepare(Clock::now());
-    release = store.CopyIn(sourceFd.Get(), source, set.files, Clock::now());
+    TellNotices(store);
+    release = store.CopyIn(source, set.files, Clock::now(), [&](const std::string& copyPath) {
+      return AcceptCopy(copyPath, source, set, options.force);
+    });
   } catch (const PublishError&) {
     store.Abandon();
     throw;
   }
-  store.GoLive(release);
-  std::cout << "publish: " << store.Layout().DataPath() << " now shows " << store.Layout().ReleasePath(release) << " ("
-            << set.files.size() << " files from " << source << ")\n";
+  if (!release) {
+    store.Abandon();
+    return kRefused;
+  }
+  store.GoLive(*release);
+  Say(std::cout, "publish: " + store.Layout().DataPath() + " now shows " + store.Layout().ReleasePath(*release) + " (" +
+                     std::to_string(set.files.size()) + " files from " + source.Name() + ")");
   if (store.FirstRelease()) {
-    std::cout << "publish: the slides that were live are kept as " << store.Layout().ReleasePath(*store.FirstRelease())
-              << "\n";
+    Say(std::cout,
+        "publish: the slides that were live are kept as " + store.Layout().ReleasePath(*store.FirstRelease()));
   }
+  const std::size_t noticesBefore = store.Notices().size();
   for (const std::string& removed : store.Prune(options.keep)) {
-    std::cout << "publish: removed the old release " << store.Layout().ReleasePath(removed) << "\n";
+    Say(std::cout, "publish: removed the old release " + store.Layout().ReleasePath(removed));
   }
-  TellInterval(intervalBefore, store.ReleaseFirstLine(release, "time.cfg"), options.restart);
+  for (std::size_t i = noticesBefore; i < store.Notices().size(); ++i) {
+    Say(std::cout, "publish: " + store.Notices()[i]);
+  }
+  TellInterval(intervalBefore, store.ReleaseFirstLine(*release, "time.cfg"), options.restart);
   Restart(restart);
   return kDone;
 }
@@ -226,14 +266,13 @@ int Rollback(const Options& options) {
   std::optional<std::vector<std::string>> restart;
   if (options.restart) restart = PlanRestart(store);
   store.Prepare(Clock::now());
+  TellNotices(store);
   const std::string live = store.Live().release;
-  const std::optional<std::string> before = store.ReleaseBefore(live);
-  if (!before) throw PublishError("no release before the live one (" + store.Layout().ReleasePath(live) + ")");
   const std::optional<std::string> intervalBefore = store.LiveFirstLine("time.cfg");
-  store.GoLive(*before);
-  std::cout << "publish: " << store.Layout().DataPath() << " now shows " << store.Layout().ReleasePath(*before)
-            << " again (was " << live << ")\n";
-  TellInterval(intervalBefore, store.ReleaseFirstLine(*before, "time.cfg"), options.restart);
+  const std::string before = store.RollBack();
+  Say(std::cout, "publish: " + store.Layout().DataPath() + " now shows " + store.Layout().ReleasePath(before) +
+                     " again (was " + live + ")");
+  TellInterval(intervalBefore, store.ReleaseFirstLine(before, "time.cfg"), options.restart);
   Restart(restart);
   return kDone;
 }
@@ -250,7 +289,7 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return kDone;
     }
-    std::cerr << "vitrana-publish: " << error.why << "\n" << kUsage;
+    std::cerr << "vitrana-publish: " << TerminalText(error.why) << "\n" << kUsage;
     return kBadUsage;
   }
   if (help) {
@@ -261,7 +300,7 @@ int main(int argc, char** argv) {
     return options.rollback ? Rollback(options) : Publish(options);
   } catch (const std::exception& error) {
     std::cout.flush();
-    std::cerr << "vitrana-publish: " << error.what() << "\n";
+    Say(std::cerr, std::string("vitrana-publish: ") + error.what());
     return kRefused;
   }
 }

@@ -55,8 +55,14 @@ std::optional<Clock::time_point> ParseReleaseName(std::string_view name) {
 
 std::string NextReleaseName(const std::vector<std::string>& existing, Clock::time_point now) {
   Clock::time_point moment = std::chrono::floor<milliseconds>(now);
+  const Clock::time_point latest = moment + kClockSlip;
+  std::vector<Clock::time_point> taken;
   for (const std::string& name : existing) {
-    if (const auto made = ParseReleaseName(name); made && *made >= moment) moment = *made + milliseconds(1);
+    if (const auto made = ParseReleaseName(name); made && *made >= moment && *made <= latest) taken.push_back(*made);
+  }
+  std::sort(taken.begin(), taken.end());
+  for (const Clock::time_point made : taken) {
+    if (made >= moment) moment = made + milliseconds(1);
   }
   return ReleaseName(moment);
 }

@@ -18,8 +18,13 @@ std::string ReleaseName(Clock::time_point moment);
 std::optional<Clock::time_point> ParseReleaseName(std::string_view name);
 inline bool IsReleaseName(std::string_view name) { return ParseReleaseName(name).has_value(); }
 
-// The name for a release made now: after every existing one even when the
-// clock has gone back, so the newest release always sorts last.
+// How far the clock may have gone back and the names still follow it.
+inline constexpr std::chrono::hours kClockSlip{24};
+
+// The name for a release made now: after every existing one made up to a
+// day ahead of the clock (a clock put back by less still sorts the newest
+// last). A name further ahead is no one's to follow: the next name would
+// run past what the names can hold.
 std::string NextReleaseName(const std::vector<std::string>& existing, Clock::time_point now);
 
 }  // namespace publish

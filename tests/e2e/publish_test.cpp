@@ -90,6 +90,16 @@ std::map<std::string, std::string> SnapshotOpt() {
   return seen;
 }
 
+// The folders with a release's name (the store keeps its lock and history
+// beside them).
+std::size_t ReleaseFolders() {
+  std::size_t count = 0;
+  for (const auto& entry : fs::directory_iterator("/opt/marvio.releases")) {
+    count += entry.is_directory() && !entry.path().filename().string().starts_with(".");
+  }
+  return count;
+}
+
 // Slide colours 1..3 are set A, 4..6 set B. Every slide seen must be whole
 // and of one of the sets, and the sets must come in this order.
 void ExpectOneSetAtATime(const std::vector<SlideEvent>& events, const std::vector<int>& setsInOrder) {
@@ -130,7 +140,7 @@ TEST_F(Publish, ANewSetAndTheRollbackGoLiveWhileTheShowRuns) {
       << publish->Stdout();
   // The rollback went to the first release: the folder that was live.
   EXPECT_TRUE(fs::is_symlink(kDataDir));
-  EXPECT_EQ(std::distance(fs::directory_iterator("/opt/marvio.releases"), {}), 2);
+  EXPECT_EQ(ReleaseFolders(), 2u);
   TapKey(x.display(), XK_Return);
   EXPECT_EQ(program.WaitForExit(), 0) << program.Describe();
 }
@@ -248,6 +258,146 @@ TEST_F(Publish, TheOwnerOfTheSlidesPublishesWithoutRoot) {
   EXPECT_EQ(line, "--user restart vitrana.service");
   const PublishRun back = RunPublish({"--rollback"}, kNobody);
   EXPECT_EQ(back.status, 0) << Describe(back);
+}
+
+// A kiosk user's tricks on root's publish: nothing of a file he could not
+// read himself is copied or printed, and the data folder stays as it was.
+TEST_F(Publish, RootCopiesNothingTheSlidesOwnerCouldNotRead) {
+  WriteShow({.interval = "150\n", .slides = {SlideColour(1), SlideColour(2), SlideColour(3)}});
+  ASSERT_EQ(chown(kDataDir, kNobody, kNobody), 0);
+  // Another user's private slides and a root-only file.
+  const std::string victim = WriteSource("victim", {4, 5, 6}, "SECRET-INTERVAL\n");
+  ASSERT_EQ(chmod(victim.c_str(), 0700), 0);
+  WriteFile(PrivateHome() + "/shadow", "SECRET-FIRST-LINE\n", 0600);
+  // The kiosk user's staging folders.
+  const std::string staging = PrivateHome() + "/staging";
+  fs::create_directories(staging);
+  ASSERT_EQ(chown(staging.c_str(), kNobody, kNobody), 0);
+  fs::create_directory_symlink(victim, staging + "/lobby");
+  const std::string linked = WriteSource("staging/linked", {4, 5, 6}, "150\n");
+  fs::remove(linked + "/time.cfg");
+  fs::create_symlink(PrivateHome() + "/shadow", linked + "/time.cfg");
+  const std::string hardLinked = WriteSource("staging/hard", {4, 5, 6}, "150\n");
+  fs::remove(hardLinked + "/3.jpg");
+  for (const std::string& folder : {linked, hardLinked}) {
+    ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    for (const auto& entry : fs::directory_iterator(folder)) lchown(entry.path().c_str(), kNobody, kNobody);
+  }
+  fs::create_hard_link(PrivateHome() + "/shadow", hardLinked + "/3.jpg");
+  ASSERT_EQ(chown(PrivateHome().c_str(), 0, 0), 0);
+
+  struct Case {
+    const char* what;
+    std::string source;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a link to another user's folder", staging + "/lobby", "Permission denied"},
+      {"time.cfg a link to a root-only file", linked, "is a symbolic link"},
+      {"a slide hard-linked to a file closed to the owner", hardLinked, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    const auto before = SnapshotOpt();
+    const PublishRun run = RunPublish({c.source});
+    EXPECT_EQ(run.status, 1) << c.what << "\n" << Describe(run);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << "\n" << Describe(run);
+    EXPECT_EQ((run.out + run.err).find("SECRET"), std::string::npos) << c.what << "\n" << Describe(run);
+    EXPECT_EQ(SnapshotOpt(), before) << c.what;
+  }
+}
+
+TEST_F(Publish, ControlCharactersInItsOutputAreShownNotSent) {
+  WriteShow({.interval = "150\x1b[2J\n", .slides = {SlideColour(1), SlideColour(2), SlideColour(3)}});
+  const PublishRun run = RunPublish({WriteSource("new", {4, 5, 6}, "150\n")});
+  EXPECT_EQ(run.status, 0) << Describe(run);
+  EXPECT_NE(run.out.find("(\"150\\x1b[2J\" -> \"150\")"), std::string::npos) << Describe(run);
+  EXPECT_EQ((run.out + run.err).find('\x1b'), std::string::npos) << Describe(run);
+}
+
+// Whether the data folder leads to a whole set: every file of one of the
+// sources, byte for byte, and nothing else.
+bool LiveIsWhole(const std::vector<std::string>& sources, std::string& seen) {
+  const auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  seen.clear();
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(kDataDir, error)) seen += entry.path().filename().string() + " ";
+  for (const std::string& source : sources) {
+    bool same = fs::exists(std::string(kDataDir) + "/time.cfg");
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(source)) {
+      ++files;
+      same = same && read(entry.path()) == read(fs::path(kDataDir) / entry.path().filename());
+    }
+    std::size_t live = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(kDataDir, error)) ++live;
+    if (same && live == files) return true;
+  }
+  return false;
+}
+
+// A crash (SIGKILL) at every file system step of a first publish over a
+// plain folder, a publish that prunes, and a rollback leaves the data
+// folder leading to a whole set, and the next publish and rollback need no
+// hand.
+TEST_F(Publish, ACrashAtAnyStepLeavesAWholeSetLiveAndBlocksNothing) {
+  WriteVersionFile("1.2.3\n");
+  std::vector<std::string> sets;
+  for (int i = 0; i < 5; ++i)
+    sets.push_back(WriteSource("set" + std::to_string(i), {1, 2}, std::to_string(150 + i) + "\n"));
+  // The steps before the one that crashes, from a plain folder holding
+  // sets[0].
+  const auto setUp = [&](int steps, std::vector<std::string>& next) {
+    for (const auto& entry : fs::directory_iterator("/opt")) {
+      if (entry.path().filename().string().find("marvio") != std::string::npos) fs::remove_all(entry.path());
+    }
+    fs::copy(sets[0], kDataDir);
+    const std::vector<std::vector<std::string>> run = {{sets[1]}, {sets[2]}, {"--keep", "1", sets[3]}, {"--rollback"}};
+    for (int i = 0; i < steps; ++i) ASSERT_EQ(RunPublish(run[static_cast<std::size_t>(i)]).status, 0) << i;
+    next = run[static_cast<std::size_t>(steps)];
+  };
+  const char* calls[] = {"mkdirat", "renameat", "renameat2", "symlinkat", "unlinkat", "fsync", "fchown"};
+  int crashes = 0;
+  for (int steps : {0, 2, 3}) {
+    for (const char* call : calls) {
+      for (int when = 1;; ++when) {
+        std::vector<std::string> args;
+        ASSERT_NO_FATAL_FAILURE(setUp(steps, args));
+        ChildOptions options = PublishCommand(args);
+        options.argv.insert(options.argv.begin(),
+                            {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-e", std::string("trace=") + call, "-e",
+                             std::string("inject=") + call + ":signal=KILL:when=" + std::to_string(when)});
+        ChildProcess crashed(options);
+        const std::optional<int> status = crashed.Wait(60s);
+        ASSERT_TRUE(status) << crashed.Describe();
+        if (*status == 0) break;  // the run made fewer such calls
+        ++crashes;
+        const std::string where = std::string(call) + " #" + std::to_string(when) + " of step " + std::to_string(steps);
+        std::string seen;
+        EXPECT_TRUE(LiveIsWhole(sets, seen)) << "after a crash at " << where << ": " << seen;
+        // Going back twice reaches whole sets only, or nothing.
+        for (int back = 0; back < 2; ++back) {
+          const PublishRun rollback = RunPublish({"--rollback"});
+          if (rollback.status == 1 && (rollback.err.find("no release before") != std::string::npos ||
+                                       rollback.err.find("nothing to go back to") != std::string::npos)) {
+            break;
+          }
+          EXPECT_EQ(rollback.status, 0) << "after a crash at " << where << "\n" << Describe(rollback);
+          EXPECT_TRUE(LiveIsWhole(sets, seen)) << "rolled back after a crash at " << where << ": " << seen;
+        }
+        const PublishRun next = RunPublish({sets[4]});
+        EXPECT_EQ(next.status, 0) << "after a crash at " << where << "\n" << Describe(next);
+        EXPECT_TRUE(LiveIsWhole({sets[4]}, seen)) << where << ": " << seen;
+        const PublishRun back = RunPublish({"--rollback"});
+        EXPECT_EQ(back.status, 0) << "after a crash at " << where << "\n" << Describe(back);
+        EXPECT_TRUE(LiveIsWhole(sets, seen)) << "rolled back after a crash at " << where << ": " << seen;
+        if (HasFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(crashes, 30);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "publish/publish_error.h"
+#include "publish/source_folder.h"
 #include "scratch_site.h"
 
 namespace publish {
@@ -25,13 +27,20 @@ std::vector<std::string> WriteSource(const ScratchSite& site, const std::string&
   return {"time.cfg", "1.jpg", "2.jpg"};
 }
 
+// The names in the releases folder.
+std::set<std::string> ReleasesFolder(const ScratchSite& site) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(site / "marvio.releases")) names.insert(entry.path().filename());
+  return names;
+}
+
 // One publish as the program does it; returns the new release.
 std::string Publish(const ScratchSite& site, const std::string& folder, Clock::time_point now) {
   ReleaseStore store(site.Layout());
   store.Prepare(now);
   const std::vector<std::string> files = WriteSource(site, folder, folder);
-  const UniqueFd source(open((site / folder).c_str(), O_RDONLY | O_DIRECTORY));
-  const std::string release = store.CopyIn(source.Get(), folder, files, now);
+  const SourceFolder source(site / folder, std::nullopt, geteuid());
+  const std::string release = store.CopyIn(source, files, now).value();
   store.GoLive(release);
   return release;
 }
@@ -44,8 +53,8 @@ TEST(ReleaseStore, APlainDataFolderBecomesTheFirstReleaseBeforeTheNewOne) {
   ASSERT_EQ(store.Live().kind, LiveData::Kind::PlainFolder);
   store.Prepare(kStart);
   WriteSource(site, "src", "new");
-  const UniqueFd source(open((site / "src").c_str(), O_RDONLY | O_DIRECTORY));
-  const std::string release = store.CopyIn(source.Get(), "src", {"time.cfg", "1.jpg", "2.jpg"}, kStart);
+  const SourceFolder source(site / "src", std::nullopt, geteuid());
+  const std::string release = store.CopyIn(source, {"time.cfg", "1.jpg", "2.jpg"}, kStart).value();
   store.GoLive(release);
 
   EXPECT_EQ(site.LinkOf("marvio"), "marvio.releases/" + release);
@@ -57,7 +66,7 @@ TEST(ReleaseStore, APlainDataFolderBecomesTheFirstReleaseBeforeTheNewOne) {
   EXPECT_EQ(store.ReleaseBefore(release), store.FirstRelease());
   // Nothing temporary is left beside them.
   EXPECT_EQ(std::distance(fs::directory_iterator(site / ""), {}), 3);  // marvio, marvio.releases, src
-  EXPECT_EQ(std::distance(fs::directory_iterator(site / "marvio.releases"), {}), 2);
+  EXPECT_EQ(ReleasesFolder(site), (std::set<std::string>{".history", ".lock", release, *store.FirstRelease()}));
 }
 
 TEST(ReleaseStore, NoDataFolderYetGetsTheLinkAndEachPublishReplacesIt) {
@@ -115,9 +124,10 @@ TEST(ReleaseStore, AFailedCopyLeavesNoReleaseAndNothingTemporary) {
   ReleaseStore store(site.Layout());
   store.Prepare(kStart + milliseconds(5));
   WriteSource(site, "b", "b");
-  const UniqueFd source(open((site / "b").c_str(), O_RDONLY | O_DIRECTORY));
-  EXPECT_THROW(store.CopyIn(source.Get(), "b", {"1.jpg", "3.jpg"}, kStart + milliseconds(5)), PublishError);
-  EXPECT_EQ(std::distance(fs::directory_iterator(site / "marvio.releases"), {}), 1);
+  const SourceFolder source(site / "b", std::nullopt, geteuid());
+  EXPECT_THROW(store.CopyIn(source, {"1.jpg", "3.jpg"}, kStart + milliseconds(5)), PublishError);
+  EXPECT_EQ(store.Releases().size(), 1u);
+  EXPECT_EQ(ReleasesFolder(site).size(), 3u);  // the release, .lock, .history
   EXPECT_EQ(site.Read("marvio/1.jpg"), "a 1");
 }
 
@@ -135,19 +145,37 @@ TEST(ReleaseStore, PruningKeepsTheNewestAndAlwaysTheLiveOneAndTheOneBeforeIt) {
   ScratchSite site;
   std::vector<std::string> made;
   for (int i = 0; i < 5; ++i) made.push_back(Publish(site, "s" + std::to_string(i), kStart + milliseconds(i)));
+  ReleaseStore store(site.Layout());
+  store.Prepare(kStart);
+  EXPECT_EQ(store.Prune(2), (std::vector<std::string>{made[0], made[1], made[2]}));
+  EXPECT_EQ(store.Prune(1), (std::vector<std::string>{}));  // the one before the live one stays
+  EXPECT_EQ(store.Releases(), (std::vector<std::string>{made[3], made[4]}));
+}
+
+// Publish A, B, C; roll back to B; publish D with keep 2; roll back: B
+// comes back, not C, the set that was rolled away from.
+TEST(ReleaseStore, RollbackAndPruneFollowTheOrderTheSetsWentLive) {
+  ScratchSite site;
+  const std::string a = Publish(site, "a", kStart);
+  const std::string b = Publish(site, "b", kStart + milliseconds(1));
+  const std::string c = Publish(site, "c", kStart + milliseconds(2));
   {
     ReleaseStore store(site.Layout());
     store.Prepare(kStart);
-    EXPECT_EQ(store.Prune(2), (std::vector<std::string>{made[0], made[1], made[2]}));
+    EXPECT_EQ(store.RollBack(), b);
   }
-  // Back to made[3], then prune to one: made[3] is live and made[4] newest.
-  for (int i = 5; i < 7; ++i) made.push_back(Publish(site, "s" + std::to_string(i), kStart + milliseconds(i)));
+  const std::string d = Publish(site, "d", kStart + milliseconds(3));
+  {
+    ReleaseStore store(site.Layout());
+    store.Prepare(kStart);
+    EXPECT_EQ(store.History(), (std::vector<std::string>{a, b, d}));
+    EXPECT_EQ(store.Prune(2), (std::vector<std::string>{a, c}));
+  }
   ReleaseStore store(site.Layout());
   store.Prepare(kStart);
-  store.GoLive(made[4]);
-  EXPECT_EQ(store.Prune(1), (std::vector<std::string>{made[5]}));
-  EXPECT_EQ(store.Releases(), (std::vector<std::string>{made[3], made[4], made[6]}));
-  EXPECT_EQ(site.Read("marvio/1.jpg"), "s4 1");
+  EXPECT_EQ(store.RollBack(), b);
+  EXPECT_EQ(site.Read("marvio/1.jpg"), "b 1");
+  EXPECT_THROW(store.RollBack(), PublishError);  // nothing was live before b that still exists
 }
 
 TEST(ReleaseStore, OnePublishAtATime) {
