@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "imaging/picture.h"
 #include "runtime/exceptions.h"
-#include "toolkit/imaging/picture.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -101,102 +102,101 @@ class TextReport : public CheckReport {
   std::ostream& out_;
 };
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      quoted += escape;
-    } else {
-      quoted += static_cast<char>(c);
-    }
-  }
-  return quoted + "\"";
+// A text that is empty when there is nothing to say: null in the document.
+nlohmann::ordered_json TextOrNull(const std::string& text) {
+  return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
 }
 
-std::string QuotedOrNull(const std::string& text) { return text.empty() ? "null" : Quoted(text); }
+constexpr const char* kLoadOutcomes[] = {"shown", "shown_empty", "error_box"};
 
-class JsonReport : public CheckReport {
+// {"number":2,"outcome":"error_box"}
+nlohmann::ordered_json Load(const SlideLoad& load) {
+  return {{"number", load.number}, {"outcome", kLoadOutcomes[static_cast<int>(load.outcome)]}};
+}
+
+// Writes the document at the end: a reader gets one whole document or none.
+class StreamedJsonReport : public JsonCheckReport {
  public:
-  JsonReport(std::ostream& out, const CheckOptions& options) : out_(out) {
-    document_ << "{\"directory\":" << Quoted(options.directory) << ",\"screen\":{\"width\":" << options.screen.width
-              << ",\"height\":" << options.screen.height << "}";
-  }
-
-  void Marker(const MarkerFinding& marker) override {
-    document_ << ",\"marker\":{\"path\":" << Quoted(marker.path) << ",\"present\":" << Bool(marker.present)
-              << ",\"version\":" << (marker.present && marker.errorBox.empty() ? Quoted(marker.version) : "null")
-              << ",\"error_box\":" << QuotedOrNull(marker.errorBox) << "}";
-  }
-
-  void Interval(const IntervalFinding& interval) override {
-    static const char* const kKinds[] = {"interval", "stays_on_slide_1", "error_box"};
-    const bool valid = interval.kind != IntervalFinding::Kind::ErrorBox;
-    document_ << ",\"interval\":{\"outcome\":\"" << kKinds[static_cast<int>(interval.kind)]
-              << "\",\"milliseconds\":" << (valid ? std::to_string(interval.milliseconds) : "null")
-              << ",\"error_box\":" << QuotedOrNull(interval.errorBox) << "}";
-  }
-
-  void Budget(std::size_t bytes) override { document_ << ",\"decode_budget_bytes\":" << bytes; }
-
-  void Order(const OrderFinding& order) override {
-    const SlideRun& run = order.run;
-    document_ << ",\"count\":" << order.count << ",\"order\":{\"text\":" << Quoted(order.text)
-              << ",\"start\":" << (run.startLoad ? Load(*run.startLoad) : "null") << ",\"ticks\":[";
-    for (const SlideLoad& load : run.ticks) document_ << (&load == run.ticks.data() ? "" : ",") << Load(load);
-    document_ << "],\"repeat_from\":" << run.repeatFrom << "},\"slides\":[";
-  }
-
-  void Slide(const SlideFinding& slide) override {
-    static const char* const kKinds[] = {"shown", "shown_empty", "error_box"};
-    document_ << (firstSlide_ ? "" : ",") << "{\"number\":" << slide.number << ",\"path\":" << Quoted(slide.path)
-              << ",\"outcome\":\"" << kKinds[static_cast<int>(slide.kind)] << "\"";
-    if (slide.kind == SlideFinding::Kind::Shown) {
-      document_ << ",\"width\":" << slide.width << ",\"height\":" << slide.height
-                << ",\"kind\":" << Quoted(slide.coding) << ",\"load_ms\":" << static_cast<long>(slide.loadMilliseconds)
-                << ",\"memory_bytes\":" << slide.memoryBytes << ",\"over_half_budget\":" << Bool(slide.overHalfBudget);
-    }
-    document_ << ",\"error_box\":" << QuotedOrNull(slide.errorBox) << "}";
-    firstSlide_ = false;
-  }
-
-  void NeverShown(const NeverShownFinding& slide) override {
-    never_ << (never_.tellp() == 0 ? "" : ",") << "{\"number\":" << slide.number << ",\"path\":" << Quoted(slide.path)
-           << ",\"gap\":" << (slide.gap == 0 ? "null" : std::to_string(slide.gap))
-           << ",\"reason\":" << Quoted(slide.reason) << "}";
-  }
+  StreamedJsonReport(std::ostream& out, const CheckOptions& options) : JsonCheckReport(options), out_(out) {}
 
   void Finish(const Verdict& verdict) override {
-    static const char* const kKinds[] = {"clean", "error_box", "refusal"};
-    document_ << "],\"never_shown\":[" << never_.str() << "],\"verdict\":{\"outcome\":\""
-              << kKinds[static_cast<int>(verdict.kind)] << "\",\"text\":" << Quoted(verdict.text) << "}}";
-    out_ << document_.str() << std::endl;
+    JsonCheckReport::Finish(verdict);
+    // Bytes that are not UTF-8 (a file name) become U+FFFD rather than end
+    // the report.
+    out_ << Document().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
   }
 
  private:
-  static const char* Bool(bool value) { return value ? "true" : "false"; }
-
-  // {"number":2,"outcome":"error_box"}
-  static std::string Load(const SlideLoad& load) {
-    static const char* const kOutcomes[] = {"shown", "shown_empty", "error_box"};
-    return "{\"number\":" + std::to_string(load.number) + ",\"outcome\":\"" +
-           kOutcomes[static_cast<int>(load.outcome)] + "\"}";
-  }
-
   std::ostream& out_;
-  std::ostringstream document_;
-  std::ostringstream never_;
-  bool firstSlide_ = true;
 };
 
 }  // namespace
 
+JsonCheckReport::JsonCheckReport(const CheckOptions& options) {
+  document_["directory"] = options.directory;
+  document_["screen"] = {{"width", options.screen.width}, {"height", options.screen.height}};
+}
+
+void JsonCheckReport::Marker(const MarkerFinding& marker) {
+  const bool readable = marker.present && marker.errorBox.empty();
+  document_["marker"] = {{"path", marker.path},
+                         {"present", marker.present},
+                         {"version", readable ? nlohmann::ordered_json(marker.version) : nullptr},
+                         {"error_box", TextOrNull(marker.errorBox)}};
+}
+
+void JsonCheckReport::Interval(const IntervalFinding& interval) {
+  static const char* const kKinds[] = {"interval", "stays_on_slide_1", "error_box"};
+  const bool valid = interval.kind != IntervalFinding::Kind::ErrorBox;
+  document_["interval"] = {{"outcome", kKinds[static_cast<int>(interval.kind)]},
+                           {"milliseconds", valid ? nlohmann::ordered_json(interval.milliseconds) : nullptr},
+                           {"error_box", TextOrNull(interval.errorBox)}};
+}
+
+void JsonCheckReport::Budget(std::size_t bytes) { document_["decode_budget_bytes"] = bytes; }
+
+void JsonCheckReport::Order(const OrderFinding& order) {
+  const SlideRun& run = order.run;
+  nlohmann::ordered_json ticks = nlohmann::ordered_json::array();
+  for (const SlideLoad& load : run.ticks) ticks.push_back(Load(load));
+  document_["count"] = order.count;
+  document_["order"] = {{"text", order.text},
+                        {"start", run.startLoad ? Load(*run.startLoad) : nullptr},
+                        {"ticks", std::move(ticks)},
+                        {"repeat_from", run.repeatFrom}};
+  document_["slides"] = nlohmann::ordered_json::array();
+}
+
+void JsonCheckReport::Slide(const SlideFinding& slide) {
+  nlohmann::ordered_json entry = {
+      {"number", slide.number}, {"path", slide.path}, {"outcome", kLoadOutcomes[static_cast<int>(slide.kind)]}};
+  if (slide.kind == SlideFinding::Kind::Shown) {
+    entry["width"] = slide.width;
+    entry["height"] = slide.height;
+    entry["kind"] = slide.coding;
+    entry["load_ms"] = static_cast<long>(slide.loadMilliseconds);
+    entry["memory_bytes"] = slide.memoryBytes;
+    entry["over_half_budget"] = slide.overHalfBudget;
+  }
+  entry["error_box"] = TextOrNull(slide.errorBox);
+  document_["slides"].push_back(std::move(entry));
+}
+
+void JsonCheckReport::NeverShown(const NeverShownFinding& slide) {
+  neverShown_.push_back({{"number", slide.number},
+                         {"path", slide.path},
+                         {"gap", slide.gap == 0 ? nullptr : nlohmann::ordered_json(slide.gap)},
+                         {"reason", slide.reason}});
+}
+
+void JsonCheckReport::Finish(const Verdict& verdict) {
+  if (!document_.contains("slides")) document_["slides"] = nlohmann::ordered_json::array();
+  document_["never_shown"] = std::move(neverShown_);
+  document_["verdict"] = {{"outcome", VerdictOutcome(verdict.kind)}, {"text", verdict.text}};
+}
+
 std::unique_ptr<CheckReport> MakeTextReport(std::ostream& out) { return std::make_unique<TextReport>(out); }
 
 std::unique_ptr<CheckReport> MakeJsonReport(std::ostream& out, const CheckOptions& options) {
-  return std::make_unique<JsonReport>(out, options);
+  return std::make_unique<StreamedJsonReport>(out, options);
 }

@@ -9,15 +9,16 @@
 #include <set>
 
 #include "check/jpeg_facts.h"
+#include "imaging/decode_budget.h"
+#include "imaging/picture.h"
 #include "runtime/error_report_text.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_exists.h"
 #include "runtime/str_to_int.h"
 #include "runtime/text_file.h"
-#include "toolkit/imaging/decode_budget.h"
-#include "toolkit/imaging/picture.h"
-#include "ui/fixed_paths.h"
-#include "ui/slide_order.h"
+#include "show/fixed_paths.h"
+#include "show/slide_name.h"
+#include "show/slide_order.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ MarkerFinding CheckMarker() {
 IntervalFinding CheckInterval(const std::string& directory) {
   IntervalFinding interval;
   try {
-    interval.milliseconds = StrToInt(ReadFirstLine(directory + "time.cfg"));
+    interval.milliseconds = StrToInt(ReadFirstLine(directory + kIntervalFileName));
   } catch (...) {
     interval.errorBox = CurrentErrorBox();
     return interval;
@@ -86,17 +87,12 @@ SlideFinding CheckSlide(unsigned number, const CheckOptions& options, std::size_
   return slide;
 }
 
-// Numbers of the directory's slide names ("7.jpg", no leading zero).
+// Numbers of the directory's slide names.
 std::set<unsigned> NumberedSlides(const std::string& directory) {
   std::set<unsigned> numbers;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() < 5 || name.size() > 9 || name.compare(name.size() - 4, 4, ".jpg") != 0 || name[0] == '0') continue;
-    const std::string digits = name.substr(0, name.size() - 4);
-    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    const unsigned long number = std::stoul(digits);
-    if (number <= kLastSlideNumber) numbers.insert(static_cast<unsigned>(number));
+    if (const auto number = ParseSlideFileName(entry.path().filename().string())) numbers.insert(*number);
   }
   return numbers;
 }

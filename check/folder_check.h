@@ -9,10 +9,12 @@
 #include <string>
 
 #include "check/slide_run.h"
-#include "toolkit/imaging/bitmap.h"
+#include "imaging/bitmap.h"
+#include "show/fixed_paths.h"
+#include "show/verdict.h"
 
 struct CheckOptions {
-  std::string directory = "/opt/marvio/";  // ends with "/"
+  std::string directory = kDataDirectory;  // ends with "/"
   imaging::Size screen{1920, 1080};
 };
 
@@ -56,12 +58,6 @@ struct NeverShownFinding {
   std::string path;
   unsigned gap = 0;  // the missing number it lies beyond (0: another reason)
   std::string reason;
-};
-
-struct Verdict {
-  enum class Kind { Clean, ErrorBox, Refusal };
-  Kind kind = Kind::Clean;
-  std::string text;
 };
 
 // Receives the findings in the order they are made.

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "toolkit/imaging/coefficient_memory.h"
-#include "toolkit/imaging/jpeg_decompressor.h"
+#include "imaging/coefficient_memory.h"
+#include "imaging/jpeg_decompressor.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // folder of slides. Exit status 0 when it will run without an error box, 1
 // when it will open one or refuse to run, 2 for bad usage.
 
+#include <getopt.h>
+
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -39,6 +41,13 @@ std::optional<imaging::Size> ParseSize(std::string_view text) {
   return imaging::Size{*width, *height};
 }
 
+// The option getopt_long did not know: a short one by its letter (it may
+// stand in a group), a long one as written.
+std::string UnknownOption(char** argv) {
+  if (optopt > 0 && optopt < 256) return std::string("-") + static_cast<char>(optopt);
+  return argv[optind - 1];
+}
+
 int BadUsage(const std::string& why) {
   std::cerr << "vitrana-check: " << why << "\n" << kUsage;
   return kBadUsage;
@@ -50,26 +59,35 @@ int main(int argc, char** argv) {
   CheckOptions options;
   bool json = false;
   std::optional<std::string> directory;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      std::cout << kUsage;
-      return kClean;
+  enum : int { kJson = 256, kSize };
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"json", no_argument, nullptr, kJson},
+                                    {"size", required_argument, nullptr, kSize},
+                                    {nullptr, 0, nullptr, 0}};
+  opterr = 0;  // the messages are ours
+  for (int opt; (opt = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1;) {
+    switch (opt) {
+      case 'h':
+        std::cout << kUsage;
+        return kClean;
+      case kJson:
+        json = true;
+        break;
+      case kSize: {
+        const auto size = ParseSize(optarg);
+        if (!size) return BadUsage("not a screen size: " + std::string(optarg));
+        options.screen = *size;
+        break;
+      }
+      case ':':
+        return BadUsage("--size needs WxH");
+      default:
+        return BadUsage("unknown option " + UnknownOption(argv));
     }
-    if (arg == "--json") {
-      json = true;
-    } else if (arg == "--size") {
-      if (i + 1 == argc) return BadUsage("--size needs WxH");
-      const auto size = ParseSize(argv[++i]);
-      if (!size) return BadUsage("not a screen size: " + std::string(argv[i]));
-      options.screen = *size;
-    } else if (arg.starts_with("-") && arg != "-") {
-      return BadUsage("unknown option " + std::string(arg));
-    } else if (directory) {
-      return BadUsage("one folder at a time");
-    } else {
-      directory = std::string(arg);
-    }
+  }
+  for (int i = optind; i < argc; ++i) {
+    if (directory) return BadUsage("one folder at a time");
+    directory = std::string(argv[i]);
   }
   if (directory) {
     options.directory = *directory;

@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "ui/slide_order.h"
+#include "show/slide_order.h"
 
 namespace {
 

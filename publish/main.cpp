@@ -27,6 +27,7 @@
 #include "publish/slide_set.h"
 #include "publish/source_folder.h"
 #include "publish/terminal_text.h"
+#include "show/fixed_paths.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ int Publish(const Options& options) {
   const uid_t owner = store.Live().owner;
   const SourceFolder source(*options.source, RightsToReadAs(owner), owner);
   const SlideSet set = SelectSlideSet(source.Fd(), source.Name());
-  const std::optional<std::string> intervalBefore = store.LiveFirstLine("time.cfg");
+  const std::optional<std::string> intervalBefore = store.LiveFirstLine(kIntervalFileName);
   std::optional<std::string> release;
   try {
     store.Prepare(Clock::now());
@@ -252,7 +253,7 @@ int Publish(const Options& options) {
   for (std::size_t i = noticesBefore; i < store.Notices().size(); ++i) {
     Say(std::cout, "publish: " + store.Notices()[i]);
   }
-  TellInterval(intervalBefore, store.ReleaseFirstLine(*release, "time.cfg"), options.restart);
+  TellInterval(intervalBefore, store.ReleaseFirstLine(*release, kIntervalFileName), options.restart);
   Restart(restart);
   return kDone;
 }
@@ -268,11 +269,11 @@ int Rollback(const Options& options) {
   store.Prepare(Clock::now());
   TellNotices(store);
   const std::string live = store.Live().release;
-  const std::optional<std::string> intervalBefore = store.LiveFirstLine("time.cfg");
+  const std::optional<std::string> intervalBefore = store.LiveFirstLine(kIntervalFileName);
   const std::string before = store.RollBack();
   Say(std::cout, "publish: " + store.Layout().DataPath() + " now shows " + store.Layout().ReleasePath(before) +
                      " again (was " + live + ")");
-  TellInterval(intervalBefore, store.ReleaseFirstLine(before, "time.cfg"), options.restart);
+  TellInterval(intervalBefore, store.ReleaseFirstLine(before, kIntervalFileName), options.restart);
   Restart(restart);
   return kDone;
 }

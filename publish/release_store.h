@@ -20,13 +20,14 @@
 #include "publish/release_name.h"
 #include "publish/source_folder.h"
 #include "publish/unique_fd.h"
+#include "show/fixed_paths.h"
 
 namespace publish {
 
 struct SiteLayout {
-  std::string parent = "/opt";
-  std::string data = "marvio";
-  std::string releases = "marvio.releases";
+  std::string parent = kDataParent;
+  std::string data = kDataFolderName;
+  std::string releases = kReleasesFolderName;
 
   std::string DataPath() const { return parent + "/" + data; }
   std::string ReleasesPath() const { return parent + "/" + releases; }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "publish/publish_error.h"
+#include "show/unit_name.h"
 
 namespace publish {
 namespace {

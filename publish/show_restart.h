@@ -9,7 +9,6 @@
 namespace publish {
 
 inline constexpr const char* kSystemctl = "/usr/bin/systemctl";
-inline constexpr const char* kShowUnit = "vitrana.service";
 
 // The command for the caller: its own user manager, or, for root, the
 // manager of `showUser`.

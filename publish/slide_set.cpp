@@ -6,25 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 
 #include "publish/folder_entries.h"
 #include "publish/publish_error.h"
-#include "ui/slide_order.h"
+#include "show/fixed_paths.h"
+#include "show/slide_name.h"
 
 namespace publish {
 namespace {
-
-// "N.jpg" as the show builds it: no sign, no leading zero, 1..65535.
-unsigned SlideNumber(const std::string& name) {
-  if (!name.ends_with(".jpg")) return 0;
-  const std::string digits = name.substr(0, name.size() - 4);
-  if (digits.empty() || digits[0] == '0') return 0;
-  unsigned value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc{} || end != digits.data() + digits.size() || value > kLastSlideNumber) return 0;
-  return value;
-}
 
 std::string KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
@@ -36,7 +25,9 @@ std::string KindOf(mode_t mode) {
 
 }  // namespace
 
-bool IsShowFileName(const std::string& name) { return name == "time.cfg" || SlideNumber(name) != 0; }
+bool IsShowFileName(const std::string& name) {
+  return name == kIntervalFileName || ParseSlideFileName(name).has_value();
+}
 
 SlideSet SelectSlideSet(int sourceFd, const std::string& sourceName) {
   SlideSet set;
@@ -59,8 +50,10 @@ SlideSet SelectSlideSet(int sourceFd, const std::string& sourceName) {
       set.skipped.push_back({name, KindOf(info.st_mode) + ", not a file"});
     }
   }
-  std::sort(set.files.begin(), set.files.end(), [](const std::string& a, const std::string& b) {
-    return SlideNumber(a) < SlideNumber(b) || (SlideNumber(a) == SlideNumber(b) && a < b);
+  // time.cfg (number 0) first, then the slides by number.
+  const auto number = [](const std::string& name) { return ParseSlideFileName(name).value_or(0); };
+  std::sort(set.files.begin(), set.files.end(), [&](const std::string& a, const std::string& b) {
+    return number(a) < number(b) || (number(a) == number(b) && a < b);
   });
   std::sort(set.skipped.begin(), set.skipped.end(),
             [](const SkippedEntry& a, const SkippedEntry& b) { return a.name < b.name; });

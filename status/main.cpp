@@ -17,19 +17,18 @@
 #include <string>
 #include <string_view>
 
+#include "show/fixed_paths.h"
+#include "show/unit_name.h"
 #include "status/screen_state.h"
 #include "status/screenshot.h"
 #include "status/state_report.h"
 #include "status/textfile.h"
-#include "ui/fixed_paths.h"
 
 namespace {
 
 constexpr int kRead = 0;
 constexpr int kUnread = 1;
 constexpr int kBadUsage = 2;
-
-constexpr const char* kUnit = "vitrana.service";
 
 constexpr const char* kUsage =
     "usage: vitrana-status [--json] [--textfile PATH] [--screenshot FILE [--thumbnail SIDE]]\n"
@@ -126,7 +125,7 @@ int main(int argc, char** argv) {
   if (thumbnail) screenshot->thumbnail = *thumbnail;
 
   DefaultRuntimeDirectory();
-  ScreenState state = ReadScreenState(kUnit, kDataDirectory);
+  ScreenState state = ReadScreenState(kShowUnit, kDataDirectory);
   int status = state.Complete() ? kRead : kUnread;
   if (screenshot) {
     state.screenshotPath = screenshot->path;

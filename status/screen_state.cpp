@@ -31,11 +31,10 @@ void ReadDisplay(ScreenState& state) {
 void CheckRelease(ScreenState& state, const std::string& dataDirectory) {
   CheckOptions options;
   options.directory = dataDirectory;
-  std::ostringstream document;
-  const auto report = MakeJsonReport(document, options);
+  JsonCheckReport report(options);
   CheckSummary summary;
-  summary.verdict = CheckFolder(options, *report);
-  summary.document = document.str();
+  summary.verdict = CheckFolder(options, report);
+  summary.document = report.Document();
   state.check = std::move(summary);
 }
 

@@ -4,19 +4,20 @@
 // checker's verdict on it and the display it shows on. Each part is read on its own: one that cannot be
 // read carries its error and the others are still told.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "check/folder_check.h"
 #include "status/display_view.h"
+#include "show/status_line.h"
 #include "status/journal_errors.h"
 #include "status/live_release.h"
-#include "status/status_line.h"
 #include "status/unit_state.h"
 
 struct CheckSummary {
   Verdict verdict;
-  std::string document;  // the checker's own JSON document
+  nlohmann::ordered_json document;  // the checker's own JSON document
 };
 
 struct ScreenState {

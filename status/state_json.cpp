@@ -68,14 +68,11 @@ json ReleaseJson(const ScreenState& state) {
 json CheckJson(const ScreenState& state) {
   json check = {{"error", OrNull(state.checkError)}};
   if (!state.check) return check;
-  static const char* const kOutcomes[] = {"clean", "error_box", "refusal"};
   check["ok"] = state.check->verdict.kind == Verdict::Kind::Clean;
-  check["outcome"] = kOutcomes[static_cast<int>(state.check->verdict.kind)];
+  check["outcome"] = VerdictOutcome(state.check->verdict.kind);
   check["text"] = state.check->verdict.text;
-  // The checker's own document, whole; null if it cannot be read back (a
-  // name in it that is not UTF-8).
-  json report = json::parse(state.check->document, nullptr, false);
-  check["report"] = report.is_discarded() ? json(nullptr) : std::move(report);
+  // The checker's own document, whole.
+  check["report"] = state.check->document;
   return check;
 }
 

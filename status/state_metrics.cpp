@@ -94,11 +94,10 @@ void ReleaseMetrics(Metrics& m, const ScreenState& state) {
                     {"release", release.name}});
   }
   if (state.check) {
-    static const char* const kOutcomes[] = {"clean", "error_box", "refusal"};
     m.Family("vitrana_check_ok", "gauge", "1 when the checker finds the live slides show without an error box.")
         .Sample(state.check->verdict.kind == Verdict::Kind::Clean ? 1 : 0);
     m.Family("vitrana_check_info", "gauge", "The checker's verdict on the live slides.")
-        .Sample(1, {{"outcome", kOutcomes[static_cast<int>(state.check->verdict.kind)]},
+        .Sample(1, {{"outcome", std::string(VerdictOutcome(state.check->verdict.kind))},
                     {"text", state.check->verdict.text}});
   }
 }

@@ -8,6 +8,7 @@
 #include "toolkit/argb_upload.h"
 #include "toolkit/gtk_handles.h"
 #include "toolkit/pixmap_stream.h"
+#include "toolkit/x_handles.h"
 
 // The display's copy of one bitmap at one size.
 struct TImage::KeptCopy {
@@ -107,10 +108,9 @@ bool PutPixels(cairo_surface_t* copy, const imaging::Bitmap& bitmap) {
   Display* display = cairo_xlib_surface_get_display(copy);
   const Drawable pixmap = cairo_xlib_surface_get_drawable(copy);
   cairo_surface_flush(copy);
-  GC gc = XCreateGC(display, pixmap, 0, nullptr);
-  if (gc == nullptr) return false;
-  const bool put = PutArgbRows(display, pixmap, gc, bitmap.pixels.data(), bitmap.width, 0, bitmap.height);
-  XFreeGC(display, gc);
+  const XGcPtr gc = MakeGc(display, pixmap);
+  if (!gc) return false;
+  const bool put = PutArgbRows(display, pixmap, gc.get(), bitmap.pixels.data(), bitmap.width, 0, bitmap.height);
   if (put) cairo_surface_mark_dirty(copy);
   return put;
 }

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "imaging/picture.h"
 #include "toolkit/control.h"
-#include "toolkit/imaging/picture.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 class PixmapStream;

@@ -80,8 +80,8 @@ PixmapStream::PixmapStream(imaging::Size extent, Display* display, int depth, Vi
   const int screen = DefaultScreen(display);
   pixmap_ = XCreatePixmap(display, RootWindow(display, screen), static_cast<unsigned>(extent.width),
                           static_cast<unsigned>(extent.height), static_cast<unsigned>(depth));
-  gc_ = XCreateGC(display, pixmap_, 0, nullptr);
-  if (gc_ == nullptr) {
+  gc_ = MakeGc(display, pixmap_);
+  if (!gc_) {
     XFreePixmap(display, pixmap_);
     throw EOutOfResources("The display could not take the picture: no graphics context");
   }
@@ -102,7 +102,7 @@ PixmapStream::~PixmapStream() {
   // Cairo lets go of what it made on the pixmap before the pixmap goes.
   cairo_surface_finish(surface_.get());
   surface_.reset();
-  XFreeGC(display_, gc_);
+  gc_.reset();
   XFreePixmap(display_, pixmap_);
   // A failed load's own error is the one reported; this one is only told.
   if (const int code = dropping ? dropping->End() : errors_.End()) {
@@ -112,7 +112,8 @@ PixmapStream::~PixmapStream() {
 }
 
 void PixmapStream::Send(int firstRow, int rowCount, const std::uint32_t* pixels) noexcept {
-  if (!PutArgbRows(display_, pixmap_, gc_, pixels, Extent().width, firstRow, rowCount, depth_)) refusedImage_ = true;
+  if (!PutArgbRows(display_, pixmap_, gc_.get(), pixels, Extent().width, firstRow, rowCount, depth_))
+    refusedImage_ = true;
 }
 
 void PixmapStream::ConfirmArrival() {

@@ -9,9 +9,10 @@
 
 #include <memory>
 
+#include "imaging/strip_target.h"
 #include "toolkit/gtk_handles.h"
-#include "toolkit/imaging/strip_target.h"
 #include "toolkit/x_error_watch.h"
+#include "toolkit/x_handles.h"
 
 class PixmapStream final : public imaging::StripTarget {
  public:
@@ -50,7 +51,7 @@ class PixmapStream final : public imaging::StripTarget {
   XErrorWatch errors_;
   int depth_;
   Pixmap pixmap_ = None;
-  GC gc_ = nullptr;
+  XGcPtr gc_;
   CairoSurfacePtr surface_;
   bool refusedImage_ = false;  // Xlib refused a strip's description
 };

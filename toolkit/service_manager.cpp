@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "runtime/service_notify.h"
-#include "runtime/service_status.h"
+#include "show/status_line.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/journal_line.h"
 #include "toolkit/program_title.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the show tells the service manager that runs it as a notify service
 // (runtime/service_notify.h): that it runs, which slide is up and the last
-// failure (runtime/service_status.h), and, from the event loop, that the
+// failure (show/status_line.h), and, from the event loop, that the
 // loop still turns. Outside a service manager nothing is sent.
 
 #include <string>

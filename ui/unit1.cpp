@@ -5,12 +5,13 @@
 #include "runtime/random.h"
 #include "runtime/str_to_int.h"
 #include "runtime/time_zone.h"
+#include "show/fixed_paths.h"
+#include "show/slide_name.h"
+#include "show/slide_order.h"
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/screen.h"
 #include "toolkit/service_manager.h"
-#include "ui/fixed_paths.h"
-#include "ui/slide_order.h"
 
 TForm1* Form1 = nullptr;
 

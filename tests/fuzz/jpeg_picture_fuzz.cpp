@@ -1,7 +1,7 @@
 // Any bytes as a JPEG picture, from memory and as a slide file.
 
+#include "imaging/jpeg_decoder.h"
 #include "picture_loads.h"
-#include "toolkit/imaging/jpeg_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::CheckPictureLoads(

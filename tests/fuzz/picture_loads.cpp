@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "imaging/picture.h"
 #include "runtime/exceptions.h"
 #include "tests/unit/imaging/test_pictures.h"
-#include "toolkit/imaging/picture.h"
 
 namespace fuzz {
 namespace {

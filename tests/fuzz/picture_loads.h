@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "toolkit/imaging/decoded_picture.h"
+#include "imaging/decoded_picture.h"
 
 namespace fuzz {
 

@@ -1,7 +1,7 @@
 // Any bytes as a PNG picture, from memory and as a file.
 
+#include "imaging/png_decoder.h"
 #include "picture_loads.h"
-#include "toolkit/imaging/png_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A lambda: the decoder's own signature has a further, defaulted parameter.

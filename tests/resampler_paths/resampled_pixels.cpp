@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "toolkit/imaging/pixel_layout.h"
-#include "toolkit/imaging/resampler.h"
-#include "toolkit/imaging/row_target.h"
+#include "imaging/pixel_layout.h"
+#include "imaging/resampler.h"
+#include "imaging/row_target.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The coefficients a progressive picture keeps: the decode budget and the
 // slide checker both count them by this rule, so it must match what the
 // decoder really stores, padding included.
-#include "toolkit/imaging/coefficient_memory.h"
+#include "imaging/coefficient_memory.h"
 
 #include <gtest/gtest.h>
 

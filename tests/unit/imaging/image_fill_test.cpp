@@ -1,4 +1,4 @@
-#include "toolkit/imaging/image_fill.h"
+#include "imaging/image_fill.h"
 
 #include <gtest/gtest.h>
 

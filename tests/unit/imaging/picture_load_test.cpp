@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <functional>
 
+#include "imaging/decode_budget.h"
+#include "imaging/picture.h"
 #include "runtime/exceptions.h"
 #include "test_pictures.h"
-#include "toolkit/imaging/decode_budget.h"
-#include "toolkit/imaging/picture.h"
 
 namespace {
 

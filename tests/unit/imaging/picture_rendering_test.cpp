@@ -7,10 +7,10 @@
 #include <array>
 #include <cstdio>
 
+#include "imaging/picture.h"
+#include "imaging/resampler.h"
 #include "runtime/exceptions.h"
 #include "test_pictures.h"
-#include "toolkit/imaging/picture.h"
-#include "toolkit/imaging/resampler.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "imaging/picture.h"
 #include "runtime/exceptions.h"
 #include "test_pictures.h"
-#include "toolkit/imaging/picture.h"
 
 namespace {
 

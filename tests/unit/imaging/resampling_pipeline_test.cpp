@@ -2,7 +2,7 @@
 // the same rows, bit for bit, delivered in order and only on the calling
 // thread; and a pipeline dropped halfway stops cleanly.
 
-#include "toolkit/imaging/resampling_pipeline.h"
+#include "imaging/resampling_pipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "imaging/jpeg_decoder.h"
 #include "test_pictures.h"
-#include "toolkit/imaging/jpeg_decoder.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <utility>
 
+#include "imaging/picture.h"
+#include "imaging/resampler.h"
 #include "test_pictures.h"
-#include "toolkit/imaging/picture.h"
-#include "toolkit/imaging/resampler.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "imaging/picture.h"
+#include "imaging/strip_target.h"
 #include "runtime/exceptions.h"
 #include "test_pictures.h"
-#include "toolkit/imaging/picture.h"
-#include "toolkit/imaging/strip_target.h"
 
 namespace {
 

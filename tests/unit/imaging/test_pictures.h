@@ -16,7 +16,7 @@
 #include <jpeglib.h>
 // clang-format on
 
-#include "toolkit/imaging/bitmap.h"
+#include "imaging/bitmap.h"
 
 namespace test {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "imaging/input_file.h"
+#include "imaging/jpeg_decoder.h"
 #include "tests/unit/imaging/test_pictures.h"
-#include "toolkit/imaging/input_file.h"
-#include "toolkit/imaging/jpeg_decoder.h"
 
 namespace {
 
