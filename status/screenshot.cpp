@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "imaging/png_decoder.h"
+#include "imaging/resampler.h"
 #include "status/command.h"
 #include "status/glib_owners.h"
 #include "status/textfile.h"
 #include "status/x_display.h"
-#include "toolkit/imaging/png_decoder.h"
-#include "toolkit/imaging/resampler.h"
 
 namespace {
 

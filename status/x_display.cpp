@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/imaging/pixel_layout.h"
+#include "imaging/pixel_layout.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "imaging/bitmap.h"
 #include "status/screen_light.h"
-#include "toolkit/imaging/bitmap.h"
 
 struct _XDisplay;  // Xlib's Display, whose macros stay out of this header
 
