@@ -9,8 +9,8 @@
 #include <string>
 
 #include "check/folder_check.h"
-#include "status/display_view.h"
 #include "show/status_line.h"
+#include "status/display_view.h"
 #include "status/journal_errors.h"
 #include "status/live_release.h"
 #include "status/unit_state.h"
