@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "status/text_lines.h"
+
 namespace {
 
 std::string Message(const nlohmann::json& entry) {
@@ -39,11 +41,7 @@ std::vector<std::string> JournalErrorsCommand(const std::string& unit, std::int6
 
 JournalErrors ParseJournalErrors(std::string_view jsonLines) {
   JournalErrors errors;
-  while (!jsonLines.empty()) {
-    const std::size_t end = jsonLines.find('\n');
-    const std::string_view line = jsonLines.substr(0, end);
-    jsonLines = end == std::string_view::npos ? std::string_view{} : jsonLines.substr(end + 1);
-    if (line.empty()) continue;
+  ForEachLine(jsonLines, [&](std::string_view line) {
     const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
     if (!entry.is_object()) {
       throw std::runtime_error("journalctl: not a JSON entry: " + std::string(line.substr(0, 200)));
@@ -51,6 +49,6 @@ JournalErrors ParseJournalErrors(std::string_view jsonLines) {
     ++errors.count;
     errors.latest.push_back({Seconds(entry), Message(entry)});
     if (errors.latest.size() > kLatestJournalLines) errors.latest.erase(errors.latest.begin());
-  }
+  });
   return errors;
 }

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "status/text_lines.h"
+
 std::optional<std::string> SessionEnvironment::Get(std::string_view name) const {
   const auto found = variables.find(name);
   if (found == variables.end() || found->second.empty()) return std::nullopt;
@@ -10,11 +12,7 @@ std::optional<std::string> SessionEnvironment::Get(std::string_view name) const 
 
 SessionEnvironment ParseSessionEnvironment(std::string_view output) {
   SessionEnvironment environment;
-  while (!output.empty()) {
-    const std::size_t end = output.find('\n');
-    const std::string_view line = output.substr(0, end);
-    output = end == std::string_view::npos ? std::string_view{} : output.substr(end + 1);
-    if (line.empty()) continue;
+  ForEachLine(output, [&](std::string_view line) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos || equals == 0) {
       throw std::runtime_error("systemctl show-environment: not a variable: \"" + std::string(line.substr(0, 200)) +
@@ -23,7 +21,7 @@ SessionEnvironment ParseSessionEnvironment(std::string_view output) {
     // A value with characters a shell would take apart comes quoted as
     // $'...'; the display's names never need it, and are read as they are.
     environment.variables[std::string(line.substr(0, equals))] = std::string(line.substr(equals + 1));
-  }
+  });
   return environment;
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "status/text_lines.h"
+
 const char* const kUnitProperties =
     "ActiveState,SubState,ActiveEnterTimestamp,NRestarts,StatusText,ExecMainStatus,InvocationID";
 
@@ -54,17 +56,13 @@ void Assign(UnitState& state, std::string_view name, std::string_view value) {
 
 UnitState ParseUnitState(std::string_view showOutput) {
   UnitState state;
-  while (!showOutput.empty()) {
-    const std::size_t end = showOutput.find('\n');
-    const std::string_view line = showOutput.substr(0, end);
-    showOutput = end == std::string_view::npos ? std::string_view{} : showOutput.substr(end + 1);
-    if (line.empty()) continue;
+  ForEachLine(showOutput, [&](std::string_view line) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
       throw std::runtime_error("systemctl show: not a property line: \"" + std::string(line) + "\"");
     }
     Assign(state, line.substr(0, equals), line.substr(equals + 1));
-  }
+  });
   if (state.activeState.empty()) throw std::runtime_error("systemctl show: no ActiveState in its output");
   return state;
 }
