@@ -102,10 +102,10 @@ TEST_P(StripStreaming, RowsThatArriveAreThePlainLoadsBitmap) {
   const StreamCase& c = GetParam();
   test::ScratchDirectory scratch;
   const std::string path = scratch.Write(c.file, c.bytes);
+  Log log;  // before the pictures: their targets count themselves out in it
   TPicture plain, streamed;
   plain.SetDrawBox(c.box, {.stretch = true});
   streamed.SetDrawBox(c.box, {.stretch = true});
-  Log log;
   StreamInto(streamed, log);
 
   plain.LoadFromFile(path);
@@ -158,9 +158,9 @@ TEST_P(StripStreamingFailure, LeavesThePictureAsItWas) {
   const std::string before = scratch.Write("before.jpg", Stripes(50, 40));
   const std::string path = scratch.Write(c.file, c.bytes);
   const imaging::Size box{128, 128};
+  Log log;
   TPicture picture;
   picture.SetDrawBox(box, {.stretch = true});
-  Log log;
   StreamInto(picture, log);
   picture.LoadFromFile(before);
   const imaging::StripTarget* shown = picture.Streamed();
@@ -207,9 +207,9 @@ INSTANTIATE_TEST_SUITE_P(Failures, StripStreamingFailure,
 // streamed rendering go: the picture shows only what it last loaded.
 TEST(StripStreamingRelease, LaterBitmapLoadDropsTheStreamedRendering) {
   test::ScratchDirectory scratch;
+  Log log;
   TPicture picture;
   picture.SetDrawBox({20, 10}, {.stretch = true});
-  Log log;
   StreamInto(picture, log);
   picture.LoadFromFile(scratch.Write("a.jpg", Stripes(40, 20)));
   ASSERT_EQ(log.live, 1);
