@@ -366,6 +366,9 @@ TEST_F(Publish, ACrashAtAnyStepLeavesAWholeSetLiveAndBlocksNothing) {
         std::vector<std::string> args;
         ASSERT_NO_FATAL_FAILURE(setUp(steps, args));
         ChildOptions options = PublishCommand(args);
+        // A sanitized build's leak check cannot work in a traced process
+        // (it would fail every run): off here, on in every untraced run.
+        options.env.push_back("ASAN_OPTIONS=detect_leaks=0");
         options.argv.insert(options.argv.begin(),
                             {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-e", std::string("trace=") + call, "-e",
                              std::string("inject=") + call + ":signal=KILL:when=" + std::to_string(when)});
