@@ -11,8 +11,12 @@
 //
 // The last line: growth from the first 1000 loads to the end.
 
-// The harness first: GoogleTest before Xlib's macros, Xlib before XRes.
+// The harness first: GoogleTest before Xlib's macros, Xlib before XRes (an
+// order the include sorting would undo).
+// clang-format off
+#include "harness.h"
 #include <X11/extensions/XRes.h>
+// clang-format on
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -28,7 +32,6 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
 #include "tests/unit/imaging/test_pictures.h"
 
 namespace {

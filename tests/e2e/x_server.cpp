@@ -3,8 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,23 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Reads the display number Xvfb writes to -displayfd, with a deadline.
-std::string ReadDisplayNumber(int fd, ChildProcess& server) {
-  std::string text;
-  const auto end = std::chrono::steady_clock::now() + 20s;
-  while (text.find('\n') == std::string::npos) {
-    pollfd p{fd, POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (left <= 0ms || poll(&p, 1, static_cast<int>(left.count())) <= 0)
-      throw std::runtime_error("Xvfb reported no display: " + server.Describe());
-    char buffer[32];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) throw std::runtime_error("Xvfb ended before reporting a display: " + server.Describe());
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  return ":" + text.substr(0, text.find('\n'));
-}
-
 int Millimetres(int pixels, int dpi) { return static_cast<int>(std::lround(pixels * 25.4 / dpi)); }
 
 }  // namespace
@@ -51,36 +32,9 @@ int IgnoreVanishedWindows(Display* display, XErrorEvent* event) {
 
 XServer::XServer(XServerOptions options) : options_(std::move(options)) {
   XSetErrorHandler(IgnoreVanishedWindows);
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) < 0) throw std::runtime_error("pipe2 failed");
-  std::vector<std::string> argv = {"Xvfb",
-                                   "-displayfd",
-                                   std::to_string(fds[1]),
-                                   "-screen",
-                                   "0",
-                                   std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24",
-                                   "-dpi",
-                                   std::to_string(options_.dpi),
-                                   "-nolisten",
-                                   "tcp",
-                                   "-noreset"};
-  argv.insert(argv.end(), options_.extraArgs.begin(), options_.extraArgs.end());
-  try {
-    server_ =
-        std::make_unique<ChildProcess>(ChildOptions{.argv = argv, .env = {"PATH=/usr/bin:/bin"}, .inheritFd = fds[1]});
-  } catch (...) {
-    close(fds[0]);
-    close(fds[1]);
-    throw;
-  }
-  close(fds[1]);
-  try {
-    name_ = ReadDisplayNumber(fds[0], *server_);
-  } catch (...) {
-    close(fds[0]);
-    throw;
-  }
-  close(fds[0]);
+  server_ = std::make_unique<Xvfb>(XvfbOptions{
+      .width = options_.width, .height = options_.height, .dpi = options_.dpi, .extraArgs = options_.extraArgs});
+  name_ = server_->Name();
 
   display_.reset(XOpenDisplay(name_.c_str()));
   if (!display_) throw std::runtime_error("cannot connect to Xvfb at " + name_);

@@ -13,6 +13,7 @@
 
 #include "child_process.h"
 #include "display_server.h"
+#include "xvfb.h"
 
 namespace e2e {
 
@@ -74,7 +75,7 @@ class XServer : public DisplayServer {
   };
 
   XServerOptions options_;
-  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<Xvfb> server_;
   std::string name_;
   std::unique_ptr<Display, DisplayCloser> display_;
   std::unique_ptr<ChildProcess> windowManager_;

@@ -335,8 +335,8 @@ TEST_F(Form, ShowsCentredOrCoveringTheFirstMonitor) {
 }
 
 TEST_F(Form, LabelFontsFollowTheScreenResolutionAfterOnCreate) {
-  XvfbServer server("640x480x24", 120);
-  GdkDisplay* display = gdk_display_open(server.DisplayName().c_str());
+  e2e::Xvfb server({.width = 640, .height = 480, .dpi = 120});
+  GdkDisplay* display = gdk_display_open(server.Name().c_str());
   ASSERT_NE(display, nullptr);
   GdkDisplay* previous = gdk_display_get_default();
   gdk_display_manager_set_default_display(gdk_display_manager_get(), display);

@@ -1,54 +1,17 @@
 #include "tests/unit/toolkit/test_display.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <memory>
-#include <stdexcept>
 
+#include "tests/processes/xvfb.h"
 #include "toolkit/application.h"
 
-XvfbServer::XvfbServer(const std::string& screen, int dpi) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(fds[0]);
-    prctl(PR_SET_PDEATHSIG, SIGTERM);   // never outlives a test that crashed
-    freopen("/dev/null", "w", stderr);  // its probing of taken display numbers
-    const std::string fd = std::to_string(fds[1]);
-    const std::string dpiText = std::to_string(dpi);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-dpi", dpiText.c_str(),
-           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  char buffer[32];
-  std::string number;
-  ssize_t got;
-  while ((got = read(fds[0], buffer, sizeof buffer)) > 0) {
-    number.append(buffer, static_cast<std::size_t>(got));
-    if (number.find('\n') != std::string::npos) break;
-  }
-  close(fds[0]);
-  if (number.empty()) throw std::runtime_error("Xvfb did not start");
-  name_ = ":" + number.substr(0, number.find('\n'));
-}
-
-XvfbServer::~XvfbServer() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
-}
-
 void UseTestDisplay() {
-  static std::unique_ptr<XvfbServer> server;
+  static std::unique_ptr<e2e::Xvfb> server;
   if (server) return;
-  server = std::make_unique<XvfbServer>("800x600x24", 96);
-  setenv("DISPLAY", server->DisplayName().c_str(), 1);
+  server = std::make_unique<e2e::Xvfb>(e2e::XvfbOptions{.width = 800, .height = 600, .dpi = 96});
+  setenv("DISPLAY", server->Name().c_str(), 1);
   int argc = 1;
   static char name[] = "toolkit_tests";
   static char* args[] = {name, nullptr};

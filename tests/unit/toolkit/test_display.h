@@ -7,19 +7,7 @@
 #include <functional>
 #include <string>
 
-// An Xvfb of its own, on a display number it picks itself.
-class XvfbServer {
- public:
-  XvfbServer(const std::string& screen, int dpi);
-  ~XvfbServer();
-  XvfbServer(const XvfbServer&) = delete;
-  XvfbServer& operator=(const XvfbServer&) = delete;
-  const std::string& DisplayName() const { return name_; }
-
- private:
-  int pid_ = -1;
-  std::string name_;
-};
+#include "tests/processes/xvfb.h"  // for a test that needs a server of other size
 
 // Starts this process's X server (800 x 600, 96 pixels per inch) and the
 // toolkit on it, once.

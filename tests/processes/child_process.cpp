@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,7 +48,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 // The child side of the fork: only async-signal-safe calls until exec.
 [[noreturn]] void StartChild(const ChildOptions& options, char* const* argv, char* const* env, int out, int err,
-                             int errorPipe) {
+                             int errorPipe, pid_t starter) {
   auto fail = [&] {
     const int e = errno;
     (void)!write(errorPipe, &e, sizeof e);
@@ -62,6 +63,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   if (options.ownProcessGroup && setpgid(0, 0) < 0) fail();
   if (options.gid && (setgroups(0, nullptr) < 0 || setgid(*options.gid) < 0)) fail();
   if (options.uid && setuid(*options.uid) < 0) fail();
+  // After the change of user, which would clear it.
+  if (options.endsWithStarter && (prctl(PR_SET_PDEATHSIG, SIGTERM) < 0 || getppid() != starter)) fail();
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -91,9 +94,10 @@ ChildProcess::ChildProcess(ChildOptions options)
   if (pipe2(errorPipe, O_CLOEXEC) < 0) throw std::runtime_error("pipe2 failed");
   std::vector<char*> argv = Pointers(options.argv);
   std::vector<char*> env = Pointers(options.env);
+  const pid_t starter = getpid();
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-  if (pid_ == 0) StartChild(options, argv.data(), env.data(), stdout_, stderr_, errorPipe[1]);
+  if (pid_ == 0) StartChild(options, argv.data(), env.data(), stdout_, stderr_, errorPipe[1], starter);
   close(errorPipe[1]);
   int childErrno = 0;
   const ssize_t n = read(errorPipe[0], &childErrno, sizeof childErrno);

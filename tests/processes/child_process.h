@@ -27,6 +27,9 @@ struct ChildOptions {
   // Tells the child that its standard error is the journal's stream, as a
   // service manager does (JOURNAL_STREAM with the capture's device:inode).
   bool stderrAsJournal = false;
+  // Ends (SIGTERM) when the thread that started it ends, a crash of the
+  // test included: for a server no test may leave behind.
+  bool endsWithStarter = false;
 };
 
 class ChildProcess {
