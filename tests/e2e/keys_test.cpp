@@ -51,10 +51,23 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 // Keys that type nothing leave the show running: all of them in one run,
-// one after the other. Each key is queued between two moves of the pointer,
-// off the logo and onto it; once the program has answered the second move
-// with the arrow, it has handled the key too, and a termination requested by
-// the key would have ended it right after that pass.
+// one after the other, over two slides that take turns every 100 ms, with a
+// notification socket of the test's own. After each key two of the show's
+// own signals are awaited, no fixed time:
+// - The key was handled. It is queued between two moves of the pointer, off
+//   the logo and onto it; the program answers the second with the arrow only
+//   once it has dispatched everything before it on its connection, the key
+//   included.
+// - The show went on after that: a status line ("slide N on screen") sent
+//   after the arrow was seen. The listener takes in every line in its socket
+//   when it counts them, and a line is there as soon as the show's send
+//   returns; a line counted later was sent by a tick of a main loop the key
+//   did not end.
+// A key that ends the show at once or at the end of its pass fails at its
+// own arrow or status. One that ends it later fails at a following key's
+// waits, and for the last keys at the end: the show must still be up after
+// kTicksAfterTheLastKey more slide turns (as long a look as the one each
+// key once had), and only the typed key then ends it.
 TEST_F(ShowKeys, KeysThatTypeNothingLeaveTheShowRunning) {
   const KeyCase silent[] = {
       {"Shift", XK_Shift_L, {}, false}, {"Ctrl", XK_Control_L, {}, false},
@@ -64,19 +77,33 @@ TEST_F(ShowKeys, KeysThatTypeNothingLeaveTheShowRunning) {
       {"End", XK_End, {}, false},       {"PageUp", XK_Prior, {}, false},
       {"PageDown", XK_Next, {}, false}, {"KeypadWithoutNumLock", XK_KP_Home, {}, false},
   };
+  constexpr size_t kTicksAfterTheLastKey = 3;
+  WriteShow({.interval = "100\n", .slides = {kSlideColour, {200, 180, 40}}});
+  NotifyListener manager;
   XServer x;
-  Program program(x);
-  ASSERT_TRUE(WaitForShow(x, program)) << program.Describe();
+  Program program(x, {.env = {{"NOTIFY_SOCKET", manager.Address()}}});
+  ASSERT_TRUE(program.WaitForMainWindow()) << program.Describe();
+  ASSERT_TRUE(manager.WaitForLine("STATUS=slide 1 on screen")) << manager.Describe() << program.Describe();
+  const auto statusesAfter = [&](size_t seen, size_t more) {
+    return WaitUntil([&] { return manager.Values("STATUS").size() >= seen + more || !program.Running(); }) &&
+           program.Running();
+  };
+  // Both places lie right of where the clock, which each turn moves, can
+  // reach: the clock's own shape would stand in for the slide's.
   const Rect logo = LogoBox(x.options().width);
+  const int slideX = x.options().width - 10, slideY = x.options().height / 2;
+  const int logoX = logo.x + logo.width - 10, logoY = logo.y + logo.height / 2;
   for (const KeyCase& key : silent) {
     SCOPED_TRACE(key.name);
     SetNumLock(x.display(), key.numLock);
-    ASSERT_TRUE(PointerBecomes(x, 400, 300, true));
+    ASSERT_TRUE(PointerBecomes(x, slideX, slideY, true)) << program.Describe();
     TapKey(x.display(), key.keysym, key.modifiers);
-    ASSERT_TRUE(PointerBecomes(x, logo.x + 200, logo.y + 65, false)) << program.Describe();
-    // An absence: a short bounded look, which polling cannot replace.
-    ASSERT_FALSE(program.WaitForExit(300ms)) << "ended by " << key.name;
+    ASSERT_TRUE(PointerBecomes(x, logoX, logoY, false)) << "ended by " << key.name << "? " << program.Describe();
+    ASSERT_TRUE(statusesAfter(manager.Values("STATUS").size(), 1))
+        << "ended by " << key.name << "? " << manager.Describe() << program.Describe();
   }
+  ASSERT_TRUE(statusesAfter(manager.Values("STATUS").size(), kTicksAfterTheLastKey))
+      << "ended late by one of the keys " << manager.Describe() << program.Describe();
   // Still listening: a typed key ends it.
   TapKey(x.display(), XK_x);
   EXPECT_EQ(program.WaitForExit(), 0) << program.Describe();
