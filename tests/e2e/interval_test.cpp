@@ -26,30 +26,27 @@ class IntervalForm : public StartupInterval, public ::testing::WithParamInterfac
 
 constexpr auto kReadInterval = 300ms;
 
-// Each form means 300 milliseconds: the two slides take turns that often. A
-// misread value gives no turn within seconds (the stored 15000, or 0) or
-// turns far quicker. Turns seen late only lengthen the span between the
-// first and the fourth, so the lower bound holds on a slow machine too.
+// Each form means 300 milliseconds: the two slides take turns that often,
+// each turn announced on the show's status line. A misread value gives no
+// turn within seconds (the stored 15000, or 0) or turns far quicker. The
+// bound is half the three intervals between the first turn and the fourth,
+// room enough for lines taken in late on a slow machine.
 TEST_P(IntervalForm, SlidesTakeTurnsAtTheReadInterval) {
   WriteShow({.interval = GetParam().interval, .slides = {kSlideColour, kSecondSlideColour}});
   const int w = 800, h = 600;
+  NotifyListener manager;  // the show names each slide it puts up there
   XServer x({.width = w, .height = h});
-  Program program(x);
+  Program program(x, {.env = {{"NOTIFY_SOCKET", manager.Address()}}});
   ASSERT_TRUE(WaitForShow(x, program)) << program.Describe();
-  std::vector<std::chrono::steady_clock::time_point> turns;
-  Area last = SlideAreaShows(x, w, h);
-  WaitUntil(
-      [&] {
-        const Area now = SlideAreaShows(x, w, h);
-        if (now != last) turns.push_back(std::chrono::steady_clock::now());
-        last = now;
-        return turns.size() == 4 || (now != Area::kFirstSlide && now != Area::kSecondSlide);
-      },
-      5s, 5ms);
-  ASSERT_TRUE(last == Area::kFirstSlide || last == Area::kSecondSlide) << last;
-  ASSERT_EQ(turns.size(), 4u) << "the slides took turns fewer than 4 times in 5 s";
-  const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(turns.back() - turns.front());
+  // No slide, then slide 1 at start-up, then four turns.
+  std::vector<SlideStatus> shown;
+  WaitUntil([&] { return (shown = manager.SlideStatuses()).size() >= 6; }, 5s, 5ms);
+  ASSERT_GE(shown.size(), 6u) << "the slides took turns fewer than 4 times in 5 s\n" << manager.Describe();
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].slide, i == 0 ? 0 : 2 - i % 2) << manager.Describe();
+  const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(shown[5].received - shown[2].received);
   EXPECT_GE(span, 3 * kReadInterval / 2) << "three intervals between the first turn and the fourth";
+  const Area now = SlideAreaShows(x, w, h);
+  EXPECT_TRUE(now == Area::kFirstSlide || now == Area::kSecondSlide) << now;
 }
 
 // Blanks, sign and prefix are kept by the read, and a last line without
@@ -105,6 +102,8 @@ TEST_F(StartupInterval, StoppedForGoodWhileTheStoredIntervalTicks) {
       // Last, so that the others have run at least as long.
       {"15000", Marker::kFile, "15000\n", false, Expect::kSecondSlide},
   };
+  Run& control = runs[std::size(runs) - 1];
+  NotifyListener controlStatus;  // names the slide the control puts up
   for (Run& run : runs) {
     SCOPED_TRACE(run.name);
     PlaceMarker(run.marker);
@@ -117,7 +116,9 @@ TEST_F(StartupInterval, StoppedForGoodWhileTheStoredIntervalTicks) {
       continue;
     }
     run.bus = std::make_unique<AccessibilityBus>(*run.x);
-    run.program = std::make_unique<Program>(*run.x, ProgramOptions{.accessibility = run.bus.get()});
+    ProgramOptions options{.accessibility = run.bus.get()};
+    if (&run == &control) options.env = {{"NOTIFY_SOCKET", controlStatus.Address()}};
+    run.program = std::make_unique<Program>(*run.x, options);
     // Wait until it has read its files.
     if (run.marker == Marker::kAbsent || run.report) {
       ASSERT_TRUE(WaitForDialogText(*run.bus, run.program->Pid())) << run.program->Describe();
@@ -128,8 +129,9 @@ TEST_F(StartupInterval, StoppedForGoodWhileTheStoredIntervalTicks) {
       ASSERT_TRUE(WaitForShow(*run.x, *run.program)) << run.program->Describe();
     }
   }
-  Run& control = runs[std::size(runs) - 1];
-  ASSERT_TRUE(AreaBecomes(*control.x, w, h, Area::kSecondSlide, 20s)) << SlideAreaShows(*control.x, w, h);
+  // The control's first tick, 15 s in: announced, then painted.
+  ASSERT_TRUE(controlStatus.WaitForLine("STATUS=slide 2 on screen", 20s)) << controlStatus.Describe();
+  ASSERT_TRUE(AreaBecomes(*control.x, w, h, Area::kSecondSlide)) << SlideAreaShows(*control.x, w, h);
   for (Run& run : runs) {
     SCOPED_TRACE(run.name);
     const pid_t pid = run.program->Pid();

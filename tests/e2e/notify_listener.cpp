@@ -1,5 +1,6 @@
 #include "notify_listener.h"
 
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -83,6 +85,23 @@ std::chrono::steady_clock::time_point NotifyListener::LastTime(const std::string
     }
   }
   return last;
+}
+
+std::vector<SlideStatus> NotifyListener::SlideStatuses() {
+  static const std::regex status("STATUS=(?:slide ([1-9][0-9]*)|no slide) on screen(; last error: .*)?");
+  std::vector<SlideStatus> statuses;
+  for (const NotifyMessage& message : Messages()) {
+    for (const std::string& line : LinesOf(message.text)) {
+      if (!line.starts_with("STATUS=")) continue;
+      std::smatch parts;
+      if (!std::regex_match(line, parts, status)) {
+        ADD_FAILURE() << "a status line that names no slide: " << line;
+        continue;
+      }
+      statuses.push_back({parts[1].matched ? std::stoi(parts[1]) : 0, message.received});
+    }
+  }
+  return statuses;
 }
 
 bool NotifyListener::WaitForLine(const std::string& line, std::chrono::milliseconds deadline) {

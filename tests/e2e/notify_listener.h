@@ -17,6 +17,13 @@ struct NotifyMessage {
   std::chrono::steady_clock::time_point received;
 };
 
+// A status line as the show words it: "slide N on screen" (or "no slide on
+// screen", slide 0), perhaps with the last error after it.
+struct SlideStatus {
+  int slide = 0;
+  std::chrono::steady_clock::time_point received;
+};
+
 class NotifyListener {
  public:
   NotifyListener();  // binds a fresh abstract name
@@ -35,6 +42,9 @@ class NotifyListener {
   int Count(const std::string& line);
   // When the last message holding this line came; time_point{} for never.
   std::chrono::steady_clock::time_point LastTime(const std::string& line);
+  // The slide each status line so far names, in order of arrival; a line
+  // that names none fails the test.
+  std::vector<SlideStatus> SlideStatuses();
   // Waits until a message holding this line has come.
   bool WaitForLine(const std::string& line, std::chrono::milliseconds deadline = kPatience);
 
