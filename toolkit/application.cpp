@@ -50,7 +50,8 @@ void ReportToApplication(std::exception_ptr failure) {
 
 void InitializeToolkit(int& argc, char**& argv) {
   gtk_init(&argc, &argv);
-  EndOnLostDisplay(kExitDisplayLost);  // instead of GDK's handler, set by gtk_init
+  // Instead of GDK's handler, set by gtk_init.
+  EndOnLostDisplay(kExitDisplayLost, kExitFailure);
   StartServiceNotification();
   Application = new TApplication();
   Screen = new TScreen();

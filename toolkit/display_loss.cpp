@@ -11,20 +11,48 @@
 
 namespace {
 
-int lostDisplayStatus = 1;
+int displayGoneStatus = 1;
+int connectionClosedStatus = 1;
 
-// Xlib's handler must not return. Nothing may talk to the display from
-// here, not even the windows' release at exit, so the process ends at once.
+// A few tries, so that a server that is starting again (a compositor's
+// Xwayland) counts as living.
+constexpr int kReachTries = 5;
+constexpr useconds_t kReachPause = 200 * 1000;
+
+// Whether a new connection to the display opens: the display lives.
+bool DisplayAnswers(const std::string& name) {
+  for (int i = 0; i < kReachTries; ++i) {
+    if (i > 0) usleep(kReachPause);
+    if (Display* again = XOpenDisplay(name.c_str())) {
+      XCloseDisplay(again);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Xlib's handler must not return. Nothing may talk to the lost connection
+// from here, not even the windows' release at exit, so the process ends at
+// once.
 int EndProcess(Display* display) {
-  WriteJournalLine(ProgramTitle(), std::string("the X display ") + DisplayString(display) +
-                                       " is gone (its session ended or its server stopped): the show ends");
+  const std::string name = DisplayString(display);
+  if (DisplayAnswers(name)) {
+    WriteJournalLine(ProgramTitle(), "the connection to the X display " + name +
+                                         " was closed while the display lives (a force-quit, or its server "
+                                         "started again): the show ends, to be started again");
+    std::fflush(stdout);
+    _exit(connectionClosedStatus);
+  }
+  WriteJournalLine(ProgramTitle(),
+                   "the X display " + name + " is gone (its session ended or its server stopped): the show ends");
   std::fflush(stdout);
-  _exit(lostDisplayStatus);
+  _exit(displayGoneStatus);
 }
 
 }  // namespace
 
-void EndOnLostDisplay(int status) {
-  lostDisplayStatus = status;
+void EndOnLostDisplay(int goneStatus, int closedStatus) {
+  displayGoneStatus = goneStatus;
+  connectionClosedStatus = closedStatus;
   XSetIOErrorHandler(EndProcess);
 }
