@@ -9,6 +9,7 @@
 
 #include "imaging/coefficient_memory.h"
 #include "imaging/decode_budget.h"
+#include "imaging/decode_progress.h"
 #include "imaging/jpeg_decompressor.h"
 #include "imaging/pixel_layout.h"
 #include "imaging/resampler.h"
@@ -189,6 +190,11 @@ DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFun
   info->dct_method = JDCT_ISLOW;
   info->do_fancy_upsampling = TRUE;
   info->buffered_image = FALSE;  // a progressive picture only once complete
+  // The library reports each pass over the picture's rows, the absorbing of
+  // a progressive file's scans included: a long decode is seen to move.
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = [](j_common_ptr) { ReportDecodeProgress(); };
+  info->progress = &progress;
 
   if (!decompressor.Guarded([&] {
         jpeg_start_decompress(info);
