@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "publish/publish_error.h"
@@ -60,6 +64,25 @@ void MakeDeepTree(const std::string& path, int depth) {
   ASSERT_GE(fd, 0);
   close(fd);
 }
+
+// A file system of its own over a folder, dropped whole with the object: a
+// tree thousands of folders deep takes minutes to remove entry by entry.
+class ScratchFileSystem {
+ public:
+  explicit ScratchFileSystem(std::string path) : path_(std::move(path)) {
+    mounted_ = mount("vitrana-publish-test", path_.c_str(), "tmpfs", 0, "mode=0700") == 0;
+  }
+  ~ScratchFileSystem() {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  ScratchFileSystem(const ScratchFileSystem&) = delete;
+  ScratchFileSystem& operator=(const ScratchFileSystem&) = delete;
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
 
 TEST(HostileSite, APipeAtTheLiveIntervalMakesNothingWait) {
   ScratchSite site;
@@ -136,7 +159,10 @@ TEST(HostileSite, AReleaseNameFromTheFarFutureIsNotFollowed) {
 }
 
 TEST(HostileSite, ADeepTreeInAnOldReleaseOrALeftoverIsSetAsideNotFollowedDown) {
+  if (std::getenv("VITRANA_SANDBOX") == nullptr) GTEST_SKIP() << "mounts a file system: run it in scripts/sandbox";
   ScratchSite site;
+  const ScratchFileSystem scratch(site / "");
+  ASSERT_TRUE(scratch.Mounted()) << std::strerror(errno);
   const std::string old = Publish(site, "a", kStart);
   MakeDeepTree(site / ("marvio.releases/" + old + "/deep"), 25000);
   MakeDeepTree(site / "marvio.releases/.incoming-x", 25000);
@@ -147,7 +173,6 @@ TEST(HostileSite, ADeepTreeInAnOldReleaseOrALeftoverIsSetAsideNotFollowedDown) {
   store.Prepare(kStart);
   EXPECT_EQ(store.Notices().size(), 2u);  // both deep trees, told and left under names of no release
   EXPECT_NO_THROW(store.RollBack());
-  std::system(("rm -rf " + (site / "marvio.releases")).c_str());  // deeper than the scratch site's own removal goes
 }
 
 TEST(HostileSite, JunkAtLeftoverAndReleaseNamesBlocksNothing) {
