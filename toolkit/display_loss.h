@@ -8,7 +8,8 @@
 // on the screen. GDK's own handler ends with status 1 in both.
 
 // Makes a lost connection end the process, after a line for the journal:
-// with `goneStatus` when the display cannot be reached again within about a
-// second, else with `closedStatus`. Call after GTK is initialised: it
+// with `goneStatus` when the display cannot be reached again within a few
+// tenths of a second (or another screen answers there), else with
+// `closedStatus`. Call after GTK is initialised: it
 // replaces GDK's handler.
 void EndOnLostDisplay(int goneStatus, int closedStatus);
