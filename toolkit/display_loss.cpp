@@ -1,9 +1,11 @@
 #include "toolkit/display_loss.h"
 
 #include <X11/Xlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "toolkit/journal_line.h"
@@ -20,18 +22,32 @@ int connectionClosedStatus = 1;
 constexpr int kReachTries = 3;
 constexpr useconds_t kReachPause = 100 * 1000;
 
-// Whether a new connection to the display opens and finds the screen the
-// lost one had (read from what Xlib kept of it, without a request): the
-// display lives.
+// The process that listens at the other end of a local connection (the X
+// server, or the compositor that holds an Xwayland's sockets), when the
+// system tells it.
+std::optional<pid_t> Listener(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.pid <= 0) return std::nullopt;
+  return peer.pid;
+}
+
+// Whether a new connection to the display opens and leads to the same
+// place as the lost one: the same listener and the same screen size (read
+// from what Xlib kept, without a request). Another server that took the
+// display's number after the first went away is no living display.
 bool DisplayAnswers(Display* lost) {
   const std::string name = DisplayString(lost);
   const int width = DisplayWidth(lost, DefaultScreen(lost));
   const int height = DisplayHeight(lost, DefaultScreen(lost));
+  const std::optional<pid_t> listener = Listener(ConnectionNumber(lost));
   for (int i = 0; i < kReachTries; ++i) {
     if (i > 0) usleep(kReachPause);
     if (Display* again = XOpenDisplay(name.c_str())) {
-      const bool same =
-          DisplayWidth(again, DefaultScreen(again)) == width && DisplayHeight(again, DefaultScreen(again)) == height;
+      const std::optional<pid_t> answering = Listener(ConnectionNumber(again));
+      const bool same = DisplayWidth(again, DefaultScreen(again)) == width &&
+                        DisplayHeight(again, DefaultScreen(again)) == height &&
+                        (!listener || !answering || *listener == *answering);
       XCloseDisplay(again);
       return same;
     }
