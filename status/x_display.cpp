@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/dpms.h>
 #include <X11/extensions/scrnsaver.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "imaging/pixel_layout.h"
+#include "x11/xwayland.h"
 
 namespace {
 
@@ -21,12 +21,6 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 struct XFreer {
   void operator()(void* data) const { XFree(data); }
-};
-struct ScreenResourcesFree {
-  void operator()(XRRScreenResources* resources) const { XRRFreeScreenResources(resources); }
-};
-struct OutputInfoFree {
-  void operator()(XRROutputInfo* info) const { XRRFreeOutputInfo(info); }
 };
 struct ImageDestroyer {
   void operator()(XImage* image) const { XDestroyImage(image); }
@@ -91,24 +85,7 @@ XDisplay::XDisplay(const std::string& name) : name_(name) {
   if (!display_) throw std::runtime_error("cannot open the X display " + name);
 }
 
-// XWayland names its outputs XWAYLAND0, XWAYLAND1, ...; newer ones also
-// have an extension of that name.
-bool XDisplay::IsXWayland() const {
-  Display* display = display_.get();
-  int opcode = 0, event = 0, error = 0;
-  if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) return true;
-  if (!XRRQueryExtension(display, &event, &error)) return false;
-  const std::unique_ptr<XRRScreenResources, ScreenResourcesFree> resources(
-      XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display)));
-  if (!resources) return false;
-  for (int i = 0; i < resources->noutput; ++i) {
-    const std::unique_ptr<XRROutputInfo, OutputInfoFree> output(
-        XRRGetOutputInfo(display, resources.get(), resources->outputs[i]));
-    if (output && std::string_view(output->name, static_cast<std::size_t>(output->nameLen)).starts_with("XWAYLAND"))
-      return true;
-  }
-  return false;
-}
+bool XDisplay::IsXWayland() const { return ServerIsXWayland(display_.get()); }
 
 ScreenLight XDisplay::Light() const {
   Display* display = display_.get();

@@ -1,6 +1,5 @@
 #include "toolkit/screen_saver.h"
 
-#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
 #include <gdk/gdkx.h>
 
@@ -9,6 +8,7 @@
 
 #include "toolkit/journal_line.h"
 #include "toolkit/program_title.h"
+#include "x11/xwayland.h"
 
 namespace {
 
@@ -21,34 +21,6 @@ bool ServerCanSuspend(Display* display) {
   int minor = 0;
   return XScreenSaverQueryExtension(display, &eventBase, &errorBase) &&
          XScreenSaverQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 1));
-}
-
-// XWayland names its outputs XWAYLAND0, XWAYLAND1, ... (newer ones also
-// have an extension of that name). Its screen saver is its own alone:
-// blanking is the compositor's, which no X request reaches.
-struct ScreenResourcesFree {
-  void operator()(XRRScreenResources* resources) const { XRRFreeScreenResources(resources); }
-};
-struct OutputInfoFree {
-  void operator()(XRROutputInfo* info) const { XRRFreeOutputInfo(info); }
-};
-
-bool ServerIsXWayland(Display* display) {
-  int opcode = 0;
-  int eventBase = 0;
-  int errorBase = 0;
-  if (XQueryExtension(display, "XWAYLAND", &opcode, &eventBase, &errorBase)) return true;
-  if (!XRRQueryExtension(display, &eventBase, &errorBase)) return false;
-  const std::unique_ptr<XRRScreenResources, ScreenResourcesFree> resources(
-      XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display)));
-  if (!resources) return false;
-  for (int i = 0; i < resources->noutput; ++i) {
-    const std::unique_ptr<XRROutputInfo, OutputInfoFree> output(
-        XRRGetOutputInfo(display, resources.get(), resources->outputs[i]));
-    if (output && std::string_view(output->name, static_cast<size_t>(output->nameLen)).starts_with("XWAYLAND"))
-      return true;
-  }
-  return false;
 }
 
 }  // namespace

@@ -16,12 +16,13 @@ ALLOWED = {
     "show": {"show"},
     "runtime": {"runtime"},
     "imaging": {"imaging", "runtime"},
-    "toolkit": {"toolkit", "imaging", "runtime", "show", "resources"},
+    "x11": {"x11"},
+    "toolkit": {"toolkit", "imaging", "runtime", "show", "resources", "x11"},
     "ui": {"ui", "toolkit", "runtime", "show"},
     "app": {"app", "ui", "toolkit", "runtime", "show"},
     "check": {"check", "imaging", "runtime", "show"},
     "publish": {"publish", "check", "imaging", "runtime", "show"},
-    "status": {"status", "check", "imaging", "runtime", "show"},
+    "status": {"status", "check", "imaging", "runtime", "show", "x11"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.MULTILINE)
 
