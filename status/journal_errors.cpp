@@ -34,9 +34,11 @@ std::int64_t Seconds(const nlohmann::json& entry) {
 
 }  // namespace
 
+// --all: without it a field of 4 KiB or more comes as null, and a long
+// error would be told as an empty line.
 std::vector<std::string> JournalErrorsCommand(const std::string& unit, std::int64_t since) {
-  return {"journalctl", "--user", "-u",         unit, "-p", "err", "--since", "@" + std::to_string(since),
-          "-o",         "json",   "--no-pager", "-q"};
+  return {"journalctl", "--user", "-u",    unit,         "-p", "err", "--since", "@" + std::to_string(since),
+          "-o",         "json",   "--all", "--no-pager", "-q"};
 }
 
 JournalErrors ParseJournalErrors(std::string_view jsonLines) {

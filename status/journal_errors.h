@@ -19,7 +19,7 @@ struct JournalErrors {
 // How many of the last lines are kept for the report.
 constexpr std::size_t kLatestJournalLines = 10;
 
-// "journalctl --user -u UNIT -p err --since @START -o json", fixed words.
+// "journalctl --user -u UNIT -p err --since @START -o json --all", fixed words.
 std::vector<std::string> JournalErrorsCommand(const std::string& unit, std::int64_t since);
 
 // One JSON object a line, as journalctl writes them. A message that is not

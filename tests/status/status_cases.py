@@ -47,10 +47,36 @@ if [ "$2" = show-environment ]; then cat {dir}/{name}.env 2>/dev/null; else cat 
 [ -f {dir}/{name}.err ] && cat {dir}/{name}.err >&2
 exit $(cat {dir}/{name}.status)
 """
-for name in ("systemctl", "journalctl"):
+JOURNALCTL = """#!/usr/bin/env python3
+# Answers as journalctl would: the entries in journalctl.out, one JSON object
+# a line, each field of 4096 bytes or more (its name, "=" and its value)
+# printed as null unless --all is asked for, as journalctl does; the status
+# in journalctl.status, the words of each call in journalctl.calls.
+import json, sys
+words = sys.argv[1:]
+with open("{dir}/journalctl.calls", "a") as f:
+    f.write("".join(w + "\\n" for w in words) + "--\\n")
+with open("{dir}/journalctl.out", "rb") as entries:
+    for line in entries:
+        if "--all" not in words and len(line) >= 4096:
+            entry = json.loads(line)
+            for name, value in entry.items():
+                size = len(value.encode()) if isinstance(value, str) else len(value) if isinstance(value, list) else 0
+                if len(name) + 1 + size >= 4096:
+                    entry[name] = None
+            line = (json.dumps(entry) + "\\n").encode()
+        sys.stdout.buffer.write(line)
+try:
+    sys.stderr.write(open("{dir}/journalctl.err").read())
+except FileNotFoundError:
+    pass
+sys.exit(int(open("{dir}/journalctl.status").read()))
+"""
+for name, script in (("systemctl", STANDIN.format(name="systemctl", dir=work)),
+                     ("journalctl", JOURNALCTL.format(dir=work))):
     path = os.path.join(standins, name)
     with open(path, "w") as f:
-        f.write(STANDIN.format(name=name, dir=work))
+        f.write(script)
     os.chmod(path, 0o755)
 
 
@@ -171,7 +197,8 @@ expect(case, "systemctl asked", calls("systemctl"),
 expect(case, "no display named", {k: doc["display"][k] for k in ("error", "server", "power", "lit", "box_open")},
        {"error": None, "server": "none", "power": "unknown", "lit": None, "box_open": None})
 expect(case, "journalctl asked", calls("journalctl"),
-       [["--user", "-u", "vitrana.service", "-p", "err", "--since", "@1765897026", "-o", "json", "--no-pager", "-q"]])
+       [["--user", "-u", "vitrana.service", "-p", "err", "--since", "@1765897026", "-o", "json", "--all", "--no-pager",
+         "-q"]])
 with open(textfile) as f:
     prom = f.read()
 samples = metrics(prom, case)
@@ -200,6 +227,14 @@ expect(case, "text lines", [l for l in r.stdout.decode(errors="replace").splitli
     "release: /opt/marvio -> /opt/marvio.releases/20261216-150000",
     "check: the show will run without an error box",
     "display: none named in the user manager's environment"])
+
+# --- An error message of 4 KiB and more is told whole ------------------------------
+case = "long message"
+long_message = "vitrana: " + "JPEG error in a long story. " * 400
+answer("journalctl", journal_line(1765897030, long_message) + journal_line(1765897031, "vitrana: short"))
+doc = json.loads(run("--json").stdout)
+expect(case, "journal", (doc["journal"]["count"], [l["message"] for l in doc["journal"]["latest"]]),
+       (2, [long_message, "vitrana: short"]))
 
 # --- A stopped show: ended by Abort (status 1), a plain folder with a bad slide ----
 case = "stopped"
