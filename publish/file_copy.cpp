@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "publish/publish_error.h"
-#include "publish/unique_fd.h"
+#include "runtime/unique_fd.h"
 
 namespace publish {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "publish/publish_error.h"
 #include "publish/release_name.h"
-#include "publish/unique_fd.h"
+#include "runtime/unique_fd.h"
 
 namespace publish {
 namespace {

@@ -19,7 +19,7 @@
 #include "publish/file_copy.h"
 #include "publish/release_name.h"
 #include "publish/source_folder.h"
-#include "publish/unique_fd.h"
+#include "runtime/unique_fd.h"
 #include "show/fixed_paths.h"
 
 namespace publish {

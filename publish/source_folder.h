@@ -11,7 +11,7 @@
 #include <string>
 
 #include "publish/reading_rights.h"
-#include "publish/unique_fd.h"
+#include "runtime/unique_fd.h"
 
 namespace publish {
 

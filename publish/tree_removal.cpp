@@ -9,7 +9,7 @@
 
 #include "publish/folder_entries.h"
 #include "publish/publish_error.h"
-#include "publish/unique_fd.h"
+#include "runtime/unique_fd.h"
 
 namespace publish {
 namespace {

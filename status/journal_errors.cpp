@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "status/text_lines.h"
-
 namespace {
+
+constexpr std::string_view kTimeField = "\"__REALTIME_TIMESTAMP\":\"";
 
 std::string Message(const nlohmann::json& entry) {
   const auto field = entry.find("MESSAGE");
@@ -20,16 +20,38 @@ std::string Message(const nlohmann::json& entry) {
   throw std::runtime_error("journalctl: a MESSAGE that is neither text nor bytes");
 }
 
+std::int64_t SecondsOf(std::string_view micro) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(micro.data(), micro.data() + micro.size(), value);
+  if (micro.empty() || error != std::errc{} || end != micro.data() + micro.size()) {
+    throw std::runtime_error("journalctl: a time that is not a number: " + std::string(micro));
+  }
+  return value / 1000000;
+}
+
 std::int64_t Seconds(const nlohmann::json& entry) {
   const auto field = entry.find("__REALTIME_TIMESTAMP");
   if (field == entry.end() || !field->is_string()) throw std::runtime_error("journalctl: an entry without its time");
-  const std::string micro = field->get<std::string>();
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(micro.data(), micro.data() + micro.size(), value);
-  if (error != std::errc{} || end != micro.data() + micro.size()) {
-    throw std::runtime_error("journalctl: a time that is not a number: " + micro);
+  return SecondsOf(field->get<std::string>());
+}
+
+JournalLine ReadEntry(std::string_view line) {
+  const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+  if (!entry.is_object()) {
+    throw std::runtime_error("journalctl: not a JSON entry: " + std::string(line.substr(0, 200)));
   }
-  return value / 1000000;
+  return {Seconds(entry), Message(entry)};
+}
+
+// An entry too long to read whole, told by the time that journalctl writes
+// among its first fields (a quote inside a value is escaped, so the first
+// such text is the field).
+JournalLine LongEntry(std::string_view start, std::size_t length) {
+  const std::size_t field = start.find(kTimeField);
+  if (field == std::string_view::npos) throw std::runtime_error("journalctl: a long entry without its time");
+  const std::string_view rest = start.substr(field + kTimeField.size());
+  return {SecondsOf(rest.substr(0, rest.find('"'))),
+          "(an entry of " + std::to_string(length) + " bytes, too long to show)"};
 }
 
 }  // namespace
@@ -41,16 +63,41 @@ std::vector<std::string> JournalErrorsCommand(const std::string& unit, std::int6
           "-o",         "json",   "--all", "--no-pager", "-q"};
 }
 
-JournalErrors ParseJournalErrors(std::string_view jsonLines) {
-  JournalErrors errors;
-  ForEachLine(jsonLines, [&](std::string_view line) {
-    const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
-    if (!entry.is_object()) {
-      throw std::runtime_error("journalctl: not a JSON entry: " + std::string(line.substr(0, 200)));
+void JournalErrorsReader::Take(std::string_view piece) {
+  while (!piece.empty() && failure_.empty()) {
+    const std::size_t end = piece.find('\n');
+    const std::string_view part = piece.substr(0, end);
+    if (line_.size() < kLongestJournalEntry) line_.append(part.substr(0, kLongestJournalEntry - line_.size()));
+    lineLength_ += part.size();
+    if (end == std::string_view::npos) return;
+    EndLine();
+    piece.remove_prefix(end + 1);
+  }
+}
+
+void JournalErrorsReader::EndLine() {
+  if (lineLength_ != 0) {
+    try {
+      JournalLine line = lineLength_ > kLongestJournalEntry ? LongEntry(line_, lineLength_) : ReadEntry(line_);
+      ++errors_.count;
+      errors_.latest.push_back(std::move(line));
+      if (errors_.latest.size() > kLatestJournalLines) errors_.latest.erase(errors_.latest.begin());
+    } catch (const std::exception& failure) {
+      failure_ = failure.what();
     }
-    ++errors.count;
-    errors.latest.push_back({Seconds(entry), Message(entry)});
-    if (errors.latest.size() > kLatestJournalLines) errors.latest.erase(errors.latest.begin());
-  });
-  return errors;
+  }
+  line_.clear();
+  lineLength_ = 0;
+}
+
+JournalErrors JournalErrorsReader::Finish() {
+  if (failure_.empty()) EndLine();
+  if (!failure_.empty()) throw std::runtime_error(failure_);
+  return std::move(errors_);
+}
+
+JournalErrors ParseJournalErrors(std::string_view jsonLines) {
+  JournalErrorsReader reader;
+  reader.Take(jsonLines);
+  return reader.Finish();
 }

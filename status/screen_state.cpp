@@ -17,9 +17,12 @@ void ReadUnit(ScreenState& state) {
 
 void ReadJournal(ScreenState& state) {
   if (!state.unit || !state.unit->activeSince) return;
-  const CommandResult lines = RunCommand(JournalErrorsCommand(state.unitName, *state.unit->activeSince));
-  if (lines.exitStatus != 0) throw std::runtime_error(DescribeFailure("journalctl", lines));
-  state.journal = ParseJournalErrors(lines.output);
+  // Read as it comes: weeks of errors would not fit in memory at once.
+  JournalErrorsReader reader;
+  const CommandResult ended = StreamCommand(JournalErrorsCommand(state.unitName, *state.unit->activeSince),
+                                            [&](std::string_view piece) { reader.Take(piece); });
+  if (ended.exitStatus != 0) throw std::runtime_error(DescribeFailure("journalctl", ended));
+  state.journal = reader.Finish();
 }
 
 void ReadDisplay(ScreenState& state) {

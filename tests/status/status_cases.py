@@ -236,6 +236,39 @@ doc = json.loads(run("--json").stdout)
 expect(case, "journal", (doc["journal"]["count"], [l["message"] for l in doc["journal"]["latest"]]),
        (2, [long_message, "vitrana: short"]))
 
+# --- Weeks of an error on every tick: read as it comes, in bounded memory --------
+case = "long journal"
+LINES = 200000
+answer("journalctl", "")
+with open(os.path.join(work, "journalctl.out"), "w") as f:
+    for i in range(LINES):
+        f.write(json.dumps({
+            "__CURSOR": f"s=0f1e2d3c4b5a69788796a5b4c3d2e1f0;i={i:x};b=00112233445566778899aabbccddeeff;"
+                        f"m={i * 977:x};t=5f0a1b2c3d4e5;x={i * 7919:016x}",
+            "__REALTIME_TIMESTAMP": f"{1765897030 + i}000000", "__MONOTONIC_TIMESTAMP": f"{i}123456",
+            "_BOOT_ID": "00112233445566778899aabbccddeeff", "PRIORITY": "3", "SYSLOG_FACILITY": "3",
+            "_UID": "1000", "_GID": "1000", "_CAP_EFFECTIVE": "0", "_SYSTEMD_USER_UNIT": "vitrana.service",
+            "_SYSTEMD_CGROUP": "/user.slice/user-1000.slice/user@1000.service/app.slice/vitrana.service",
+            "_COMM": "vitrana", "_EXE": "/usr/bin/vitrana", "_CMDLINE": "/usr/bin/vitrana", "_PID": "4242",
+            "_HOSTNAME": "lobby-screen-07", "_TRANSPORT": "stdout", "SYSLOG_IDENTIFIER": "vitrana",
+            "MESSAGE": f"vitrana: Unable to open file \"/opt/marvio/2.jpg\" ({i})"}) + "\n")
+out_path = os.path.join(work, "long-journal.json")
+with open(out_path, "wb") as out:
+    child = subprocess.Popen([status_bin, "--json"], stdout=out, stderr=subprocess.DEVNULL,
+                             env=dict(os.environ, PATH=standins + ":" + os.environ["PATH"], XDG_RUNTIME_DIR=work))
+    # The peak of vitrana-status and of what it waited for (the stand-in).
+    _, wait_status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(wait_status)
+with open(out_path) as f:
+    doc = json.load(f)
+expect(case, "count and the last line", (doc["journal"]["count"], doc["journal"]["latest"][-1]["message"]),
+       (LINES, f"vitrana: Unable to open file \"/opt/marvio/2.jpg\" ({LINES - 1})"))
+# The whole output held at once took over 250 MB. The sanitizers' allocator
+# keeps what is freed for a while: the bound is judged in the plain build.
+if "ASAN_OPTIONS" not in os.environ:
+    expect(case, "peak memory under 64 MiB", usage.ru_maxrss < 64 * 1024, True)
+os.unlink(os.path.join(work, "journalctl.out"))
+
 # --- A stopped show: ended by Abort (status 1), a plain folder with a bad slide ----
 case = "stopped"
 reset_data()

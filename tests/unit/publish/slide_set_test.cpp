@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "publish/publish_error.h"
-#include "publish/unique_fd.h"
+#include "runtime/unique_fd.h"
 #include "scratch_site.h"
 
 namespace publish {

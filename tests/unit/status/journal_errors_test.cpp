@@ -30,6 +30,34 @@ TEST(JournalErrors, AMessageInBytesIsKeptByteForByte) {
   EXPECT_EQ(errors.latest[1].message, "");
 }
 
+TEST(JournalErrors, AnOutputReadInPiecesCutAnywhereReadsAsAWhole) {
+  std::string output;
+  for (int i = 0; i < 12; ++i) output += Entry(2000 + i, "\"line " + std::to_string(i) + " \\u00e9\"");
+  output.pop_back();  // the last line without its line feed
+  for (const std::size_t cut : {std::size_t{1}, std::size_t{7}, std::size_t{64}, output.size()}) {
+    JournalErrorsReader reader;
+    for (std::size_t at = 0; at < output.size(); at += cut) reader.Take(std::string_view(output).substr(at, cut));
+    const JournalErrors errors = reader.Finish();
+    EXPECT_EQ(errors.count, 12u) << cut;
+    EXPECT_EQ(errors.latest.front().message, "line 2 \u00e9") << cut;
+    EXPECT_EQ(errors.latest.back().time, 2011) << cut;
+  }
+}
+
+// An entry longer than the reader holds is counted and told by its time and
+// size, and the lines after it are read as usual.
+TEST(JournalErrors, AnEntryTooLongToHoldIsToldByItsTimeAndSize) {
+  const std::string huge = Entry(5, "\"" + std::string(kLongestJournalEntry, 'x') + "\"");
+  JournalErrorsReader reader;
+  for (std::size_t at = 0; at < huge.size(); at += 65536) reader.Take(std::string_view(huge).substr(at, 65536));
+  reader.Take(Entry(6, "\"after\""));
+  const JournalErrors errors = reader.Finish();
+  ASSERT_EQ(errors.count, 2u);
+  EXPECT_EQ(errors.latest[0].time, 5);
+  EXPECT_EQ(errors.latest[0].message, "(an entry of " + std::to_string(huge.size() - 1) + " bytes, too long to show)");
+  EXPECT_EQ(errors.latest[1].message, "after");
+}
+
 TEST(JournalErrors, NoOutputIsNoErrors) { EXPECT_EQ(ParseJournalErrors("").count, 0u); }
 
 TEST(JournalErrors, OutputItCannotReadIsAnError) {

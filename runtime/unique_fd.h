@@ -5,8 +5,6 @@
 
 #include <utility>
 
-namespace publish {
-
 class UniqueFd {
  public:
   UniqueFd() = default;
@@ -37,5 +35,3 @@ class UniqueFd {
   }
   int fd_ = -1;
 };
-
-}  // namespace publish
