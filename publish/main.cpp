@@ -26,7 +26,7 @@
 #include "publish/show_restart.h"
 #include "publish/slide_set.h"
 #include "publish/source_folder.h"
-#include "publish/terminal_text.h"
+#include "runtime/terminal_text.h"
 #include "show/fixed_paths.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/terminal_text.h"
 #include "show/fixed_paths.h"
 #include "show/unit_name.h"
 #include "status/screen_state.h"
@@ -38,7 +39,7 @@ constexpr const char* kUsage =
     "a square of SIDE pixels with --thumbnail.\n";
 
 int BadUsage(const std::string& why) {
-  std::cerr << "vitrana-status: " << why << "\n" << kUsage;
+  std::cerr << "vitrana-status: " << TerminalText(why) << "\n" << kUsage;
   return kBadUsage;
 }
 
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
     state.screenshotPath = screenshot->path;
     Screenshot(state, *screenshot);
     if (!state.screenshotError.empty()) {
-      std::cerr << "vitrana-status: cannot take the screenshot: " << state.screenshotError << "\n";
+      std::cerr << "vitrana-status: cannot take the screenshot: " << TerminalText(state.screenshotError) << "\n";
       status = kUnread;
     }
   }
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     try {
       WriteFileWhole(*textfile, FormatMetrics(state));
     } catch (const std::exception& failure) {
-      std::cerr << "vitrana-status: " << failure.what() << "\n";
+      std::cerr << "vitrana-status: " << TerminalText(failure.what()) << "\n";
       status = kUnread;
     }
   }

@@ -236,6 +236,28 @@ doc = json.loads(run("--json").stdout)
 expect(case, "journal", (doc["journal"]["count"], [l["message"] for l in doc["journal"]["latest"]]),
        (2, [long_message, "vitrana: short"]))
 
+# --- Control characters from the show, the journal and a file name are shown, not sent --
+case = "control characters"
+reset_data()
+make_slides("/opt/marvio.releases/x\x1b[2Jy")
+os.symlink("/opt/marvio.releases/x\x1b[2Jy", "/opt/marvio")
+answer("systemctl", unit("active", "running", text="slide 2 on screen; last error: \x1b[31mJPEG error.\x1b]0;owned\x07"))
+# journalctl gives a message with a line feed as text, one with other
+# control characters as its bytes.
+answer("journalctl", journal_line(1765897030, "vitrana: a\nrelease: /opt/marvio -> FAKE") +
+       json.dumps({"__REALTIME_TIMESTAMP": "1765897031000000",
+                   "MESSAGE": list(b"vitrana: \x1b[2J\rcheck: FAKE\x9b\xc2\x9b")}) + "\n")
+r = run()
+expect(case, "control bytes in the text", sorted({b for b in r.stdout if b < 0x20 and b != 0x0a or b == 0x7f}), [])
+lines = r.stdout.decode(errors="replace").splitlines()
+expect(case, "lines of their own", [l.split(":")[0] for l in lines if not l.startswith("  ")],
+       ["unit", "screen", "last error", "journal", "release", "check", "display"])
+expect(case, "shown", [l for l in lines if l.startswith(("last error", "release", "  "))], [
+    "last error: \\x1b[31mJPEG error.\\x1b]0;owned\\x07",
+    "  2025-12-16T14:57:10Z vitrana: a\\x0arelease: /opt/marvio -> FAKE",
+    "  2025-12-16T14:57:11Z vitrana: \\x1b[2J\\x0dcheck: FAKE\ufffd\\xc2\\x9b",
+    "release: /opt/marvio -> /opt/marvio.releases/x\\x1b[2Jy"])
+
 # --- Weeks of an error on every tick: read as it comes, in bounded memory --------
 case = "long journal"
 LINES = 200000

@@ -1,8 +1,7 @@
-#include "publish/terminal_text.h"
+#include "runtime/terminal_text.h"
 
 #include <gtest/gtest.h>
 
-namespace publish {
 namespace {
 
 TEST(TerminalText, ControlCharactersAreShownNotSent) {
@@ -27,4 +26,3 @@ TEST(TerminalText, ControlCharactersAreShownNotSent) {
 }
 
 }  // namespace
-}  // namespace publish

@@ -1,8 +1,7 @@
-#include "publish/terminal_text.h"
+#include "runtime/terminal_text.h"
 
 #include <cstdio>
 
-namespace publish {
 namespace {
 
 void AppendEscaped(std::string& out, unsigned char byte) {
@@ -31,5 +30,3 @@ std::string TerminalText(std::string_view text, bool keepLineFeeds) {
   }
   return out;
 }
-
-}  // namespace publish

@@ -6,11 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace publish {
-
 // Every C0 control but the line feeds that `keepLineFeeds` allows, DEL, and
 // the C1 controls as UTF-8 writes them (U+0080 to U+009F) become \xNN,
 // the C1 ones byte by byte; a backslash stays as it is.
 std::string TerminalText(std::string_view text, bool keepLineFeeds = false);
-
-}  // namespace publish
