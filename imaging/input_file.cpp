@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "runtime/exceptions.h"
+#include "runtime/open_folder.h"
 #include "runtime/open_for_reading.h"
 #include "runtime/retry_interrupted.h"
 
@@ -17,6 +18,11 @@ InputFile::InputFile(const std::string& path) : path_(path) {
   // A named pipe, a device or a socket cannot be opened, like a directory
   // cannot be read: a slide never waits for a writer or reads without end.
   fd_ = OpenForReading(path);
+  if (fd_ < 0) RaiseOpenError(path_);
+}
+
+InputFile::InputFile(const OpenFolder& folder, const std::string& name)
+    : path_(folder.Path() + name), fd_(folder.OpenForReading(name)) {
   if (fd_ < 0) RaiseOpenError(path_);
 }
 

@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+class OpenFolder;
+
 namespace imaging {
 
 class InputFile {
  public:
   explicit InputFile(const std::string& path);
+  // The file `name` opened in the folder held, named by the folder's path
+  // and `name` as if opened by that path.
+  InputFile(const OpenFolder& folder, const std::string& name);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;

@@ -46,14 +46,26 @@ imaging::DecodedPicture TPicture::Decode(Kind kind, std::span<const unsigned cha
   return imaging::DecodePng(bytes, drawSize);
 }
 
-void TPicture::LoadFromFile(const std::string& path) {
-  const std::string ending = LowerCaseEnding(path);
-  Kind kind = Kind::None;
-  if (ending == ".jpg" || ending == ".jpeg") kind = Kind::Jpeg;
-  if (ending == ".png") kind = Kind::Png;
-  if (kind == Kind::None) throw EInvalidGraphic("Unknown picture file extension \"" + ending + "\"");
+TPicture::Kind TPicture::FileKind(const std::string& name) {
+  const std::string ending = LowerCaseEnding(name);
+  if (ending == ".jpg" || ending == ".jpeg") return Kind::Jpeg;
+  if (ending == ".png") return Kind::Png;
+  throw EInvalidGraphic("Unknown picture file extension \"" + ending + "\"");
+}
 
+void TPicture::LoadFromFile(const std::string& path) {
+  const Kind kind = FileKind(path);
   imaging::InputFile file(path);
+  LoadFrom(kind, file);
+}
+
+void TPicture::LoadFromFile(const OpenFolder& folder, const std::string& name) {
+  const Kind kind = FileKind(name);
+  imaging::InputFile file(folder, name);
+  LoadFrom(kind, file);
+}
+
+void TPicture::LoadFrom(Kind kind, imaging::InputFile& file) {
   auto drawSize = [this](int width, int height) { return TargetSize(width, height); };
   std::unique_ptr<imaging::StripTarget> streamed;
   imaging::StreamFunction stream;

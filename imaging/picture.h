@@ -32,6 +32,10 @@ class TPicture {
   // Raises EFOpenError, EInvalidGraphic or EJPEG; a 0-byte file empties the
   // picture without an error.
   void LoadFromFile(const std::string& path);
+  // The file `name` in a folder held open: found there even when the
+  // folder's path has since come to lead elsewhere, and named in messages
+  // by the folder's path and `name`, as by that path.
+  void LoadFromFile(const OpenFolder& folder, const std::string& name);
   // A picture stored in a description: the picture class name says the kind
   // ("TPortableNetworkGraphic" is PNG, "TJPEGImage" JPEG). The bytes are
   // copied, so the caller's buffer need not outlive the call.
@@ -69,6 +73,9 @@ class TPicture {
  private:
   enum class Kind { None, Jpeg, Png };
 
+  // The kind that a file name's ending chooses; raises EInvalidGraphic.
+  static Kind FileKind(const std::string& name);
+  void LoadFrom(Kind kind, imaging::InputFile& file);
   imaging::Size TargetSize(int sourceWidth, int sourceHeight) const;
   imaging::DecodedPicture Decode(Kind kind, imaging::InputFile& file, const imaging::DrawSizeFunction& drawSize,
                                  imaging::Bitmap&& reusable, const imaging::StreamFunction& stream) const;

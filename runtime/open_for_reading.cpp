@@ -15,8 +15,8 @@ bool IsFileOrDirectory(const struct stat& status) { return S_ISREG(status.st_mod
 
 // Whether the path leads to a file or a directory, looked at without
 // opening what is there; false with errno set otherwise.
-bool LeadsToFileOrDirectory(const std::string& path) {
-  const int probe = RetryInterrupted([&] { return ::open(path.c_str(), O_PATH | O_CLOEXEC); });
+bool LeadsToFileOrDirectory(int folder, const std::string& path) {
+  const int probe = RetryInterrupted([&] { return ::openat(folder, path.c_str(), O_PATH | O_CLOEXEC); });
   if (probe < 0) return false;
   struct stat status {};
   const bool known = ::fstat(probe, &status) == 0;
@@ -33,14 +33,17 @@ bool LeadsToFileOrDirectory(const std::string& path) {
 
 }  // namespace
 
-int OpenForReading(const std::string& path) {
+int OpenForReading(const std::string& path) { return OpenForReadingAt(AT_FDCWD, path); }
+
+int OpenForReadingAt(int folder, const std::string& path) {
   if (!FitsCString(path)) {
     errno = ENOENT;
     return -1;
   }
-  if (!LeadsToFileOrDirectory(path)) return -1;
+  if (!LeadsToFileOrDirectory(folder, path)) return -1;
   // Without waiting all the same: the entry may have been replaced since.
-  const int fd = RetryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+  const int fd =
+      RetryInterrupted([&] { return ::openat(folder, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
   if (fd < 0) return -1;
   struct stat status {};
   if (::fstat(fd, &status) != 0) {

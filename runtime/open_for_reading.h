@@ -9,3 +9,5 @@
 
 // The descriptor (close-on-exec), or -1 with errno set.
 int OpenForReading(const std::string& path);
+// The same for a path looked up from the folder `folder` (openat).
+int OpenForReadingAt(int folder, const std::string& path);

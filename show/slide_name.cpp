@@ -10,9 +10,9 @@ constexpr std::string_view kSlideEnding = ".jpg";
 
 }  // namespace
 
-std::string SlidePath(unsigned number, const std::string& directory) {
-  return directory + std::to_string(number) + std::string(kSlideEnding);
-}
+std::string SlideFileName(unsigned number) { return std::to_string(number) + std::string(kSlideEnding); }
+
+std::string SlidePath(unsigned number, const std::string& directory) { return directory + SlideFileName(number); }
 
 std::optional<std::uint16_t> ParseSlideNumber(std::string_view digits) {
   if (digits.empty() || digits.front() < '1' || digits.front() > '9') return std::nullopt;

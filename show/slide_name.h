@@ -10,6 +10,9 @@
 
 #include "show/fixed_paths.h"
 
+// "<n>.jpg", the slide's name in its folder.
+std::string SlideFileName(unsigned number);
+
 // "/opt/marvio/<n>.jpg"; the checker names the same slide in another folder
 // (ending with "/").
 std::string SlidePath(unsigned number, const std::string& directory = kDataDirectory);

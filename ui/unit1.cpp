@@ -2,6 +2,7 @@
 
 #include "runtime/date_time.h"
 #include "runtime/file_exists.h"
+#include "runtime/open_folder.h"
 #include "runtime/random.h"
 #include "runtime/str_to_int.h"
 #include "runtime/time_zone.h"
@@ -34,12 +35,16 @@ void ReadClock() {
   CURRENT_SEC = FormatDateTime("ss ", now);
 }
 
-bool SlideExists(unsigned number) { return FileExists(SlidePath(number)); }
-
 // Loads slide number into the full-screen image. Once it is up, the service
 // manager's status names it; a failed load leaves the slide before.
 void LoadSlide(TImage& image, unsigned number) {
   image.Picture().LoadFromFile(SlidePath(number));
+  NotifySlideOnScreen(number);
+}
+
+// The same, found in the data folder as the slide change looked it up.
+void LoadSlide(TImage& image, const OpenFolder& data, unsigned number) {
+  image.Picture().LoadFromFile(data, SlideFileName(number));
   NotifySlideOnScreen(number);
 }
 
@@ -112,8 +117,14 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 
 void TForm1::FormKeyPress(TObject* /*Sender*/, char& /*Key*/) { Application->Terminate(); }
 
+// The data folder is looked up once for the whole change, so that the test
+// of the next slide and its load read the same slide set even while a
+// publish puts another one live.
 void TForm1::Timer1Timer(TObject* /*Sender*/) {
-  ShowNextSlide(COUNT, FIRST_START, SlideExists, [this](unsigned number) { LoadSlide(*Image1, number); });
+  const OpenFolder data(kDataDirectory);
+  ShowNextSlide(
+      COUNT, FIRST_START, [&](unsigned number) { return data.Exists(SlideFileName(number)); },
+      [&](unsigned number) { LoadSlide(*Image1, data, number); });
   const int screenHeight = Screen->Height();
   Y = Random(screenHeight);
   Label1->SetTop(ClockTop(Y, screenHeight));

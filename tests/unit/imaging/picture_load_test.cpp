@@ -14,6 +14,7 @@
 #include "imaging/decode_budget.h"
 #include "imaging/picture.h"
 #include "runtime/exceptions.h"
+#include "runtime/open_folder.h"
 #include "test_pictures.h"
 
 namespace {
@@ -204,17 +205,32 @@ class PictureLoad : public testing::TestWithParam<Case> {
   TPicture picture_;
   int changes_ = 0;
   std::vector<std::uint32_t> before_;
+
+  // Loads the case's file with `load` and checks the outcome; `path` is the
+  // file's whole path.
+  void ExpectOutcome(const std::function<void()>& load, const std::string& path);
 };
 
 TEST_P(PictureLoad, HasItsOutcome) {
-  const Case& c = GetParam();
-  const std::string path = scratch_.Path() + "/" + c.file;
-  c.make(path);
-  const Outcome& expected = c.expected;
+  const std::string path = scratch_.Path() + "/" + GetParam().file;
+  GetParam().make(path);
+  ExpectOutcome([&] { picture_.LoadFromFile(path); }, path);
+}
 
+// Found by its name in the folder held, a file loads as by its path, and
+// messages name it by its whole path.
+TEST_P(PictureLoad, HasTheSameOutcomeFoundInItsFolder) {
+  const std::string path = scratch_.Path() + "/" + GetParam().file;
+  GetParam().make(path);
+  const OpenFolder folder(scratch_.Path() + "/");
+  ExpectOutcome([&] { picture_.LoadFromFile(folder, GetParam().file); }, path);
+}
+
+void PictureLoad::ExpectOutcome(const std::function<void()>& load, const std::string& path) {
+  const Outcome& expected = GetParam().expected;
   if (expected.kind == Outcome::Fails) {
     try {
-      picture_.LoadFromFile(path);
+      load();
       FAIL() << "no error";
     } catch (const Exception& e) {
       EXPECT_STREQ(e.ClassName(), expected.kind_name.c_str());
@@ -227,7 +243,7 @@ TEST_P(PictureLoad, HasItsOutcome) {
     return;
   }
 
-  picture_.LoadFromFile(path);
+  load();
   EXPECT_EQ(changes_, 1);
   if (expected.kind == Outcome::Empty) {
     EXPECT_TRUE(picture_.Empty());
