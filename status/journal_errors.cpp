@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view kTimeField = "\"__REALTIME_TIMESTAMP\":\"";
+constexpr std::string_view kTimeField = "\"__REALTIME_TIMESTAMP\"";
 
 std::string Message(const nlohmann::json& entry) {
   const auto field = entry.find("MESSAGE");
@@ -44,12 +44,16 @@ JournalLine ReadEntry(std::string_view line) {
 }
 
 // An entry too long to read whole, told by the time that journalctl writes
-// among its first fields (a quote inside a value is escaped, so the first
-// such text is the field).
+// among its first fields. A quote inside a value is escaped, so the first
+// such name in quotes is the field's.
 JournalLine LongEntry(std::string_view start, std::size_t length) {
-  const std::size_t field = start.find(kTimeField);
-  if (field == std::string_view::npos) throw std::runtime_error("journalctl: a long entry without its time");
-  const std::string_view rest = start.substr(field + kTimeField.size());
+  const std::size_t name = start.find(kTimeField);
+  std::string_view rest = name == std::string_view::npos ? std::string_view{} : start.substr(name + kTimeField.size());
+  const std::size_t value = rest.find_first_not_of(" :");
+  if (value == std::string_view::npos || rest[value] != '"') {
+    throw std::runtime_error("journalctl: a long entry without its time");
+  }
+  rest.remove_prefix(value + 1);
   return {SecondsOf(rest.substr(0, rest.find('"'))),
           "(an entry of " + std::to_string(length) + " bytes, too long to show)"};
 }

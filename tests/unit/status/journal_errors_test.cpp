@@ -47,15 +47,19 @@ TEST(JournalErrors, AnOutputReadInPiecesCutAnywhereReadsAsAWhole) {
 // An entry longer than the reader holds is counted and told by its time and
 // size, and the lines after it are read as usual.
 TEST(JournalErrors, AnEntryTooLongToHoldIsToldByItsTimeAndSize) {
-  const std::string huge = Entry(5, "\"" + std::string(kLongestJournalEntry, 'x') + "\"");
-  JournalErrorsReader reader;
-  for (std::size_t at = 0; at < huge.size(); at += 65536) reader.Take(std::string_view(huge).substr(at, 65536));
-  reader.Take(Entry(6, "\"after\""));
-  const JournalErrors errors = reader.Finish();
-  ASSERT_EQ(errors.count, 2u);
-  EXPECT_EQ(errors.latest[0].time, 5);
-  EXPECT_EQ(errors.latest[0].message, "(an entry of " + std::to_string(huge.size() - 1) + " bytes, too long to show)");
-  EXPECT_EQ(errors.latest[1].message, "after");
+  const std::string text = "\"" + std::string(kLongestJournalEntry, 'x') + "\"";
+  for (const std::string& huge :
+       {Entry(5, text), "{ \"__REALTIME_TIMESTAMP\" : \"5000000\", \"MESSAGE\" : " + text + " }\n"}) {
+    JournalErrorsReader reader;
+    for (std::size_t at = 0; at < huge.size(); at += 65536) reader.Take(std::string_view(huge).substr(at, 65536));
+    reader.Take(Entry(6, "\"after\""));
+    const JournalErrors errors = reader.Finish();
+    ASSERT_EQ(errors.count, 2u);
+    EXPECT_EQ(errors.latest[0].time, 5);
+    EXPECT_EQ(errors.latest[0].message,
+              "(an entry of " + std::to_string(huge.size() - 1) + " bytes, too long to show)");
+    EXPECT_EQ(errors.latest[1].message, "after");
+  }
 }
 
 TEST(JournalErrors, NoOutputIsNoErrors) { EXPECT_EQ(ParseJournalErrors("").count, 0u); }
