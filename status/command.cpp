@@ -11,43 +11,18 @@
 #include <stdexcept>
 #include <utility>
 
+#include "glib_support/glib_owners.h"
+#include "glib_support/spawn_errno.h"
 #include "runtime/retry_interrupted.h"
 #include "runtime/unique_fd.h"
-#include "status/glib_owners.h"
 
 namespace {
 
 constexpr std::size_t kKeptErrors = 64 * 1024;
 
-// GLib words a failed start in its own sentence; the report says the
-// system's reason, as "cannot run journalctl: No such file or directory".
-int SpawnErrno(int code) {
-  switch (code) {
-    case G_SPAWN_ERROR_NOENT:
-      return ENOENT;
-    case G_SPAWN_ERROR_ACCES:
-      return EACCES;
-    case G_SPAWN_ERROR_PERM:
-      return EPERM;
-    case G_SPAWN_ERROR_NOEXEC:
-      return ENOEXEC;
-    case G_SPAWN_ERROR_NOTDIR:
-      return ENOTDIR;
-    case G_SPAWN_ERROR_LOOP:
-      return ELOOP;
-    case G_SPAWN_ERROR_NOMEM:
-      return ENOMEM;
-    case G_SPAWN_ERROR_TOO_BIG:
-      return E2BIG;
-    case G_SPAWN_ERROR_NAMETOOLONG:
-      return ENAMETOOLONG;
-    default:
-      return 0;
-  }
-}
-
+// "cannot run journalctl: No such file or directory".
 std::string StartFailure(const std::string& program, const GError& error) {
-  const int number = error.domain == G_SPAWN_ERROR ? SpawnErrno(error.code) : 0;
+  const int number = SpawnErrno(error);
   return "cannot run " + program + ": " + (number != 0 ? std::strerror(number) : error.message);
 }
 

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "glib_support/glib_owners.h"
 #include "imaging/png_decoder.h"
 #include "imaging/resampler.h"
 #include "status/command.h"
-#include "status/glib_owners.h"
 #include "status/textfile.h"
 #include "status/x_display.h"
 

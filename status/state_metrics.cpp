@@ -1,7 +1,7 @@
 
 #include <sstream>
 
-#include "status/glib_owners.h"
+#include "glib_support/glib_owners.h"
 #include "status/state_report.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "status/glib_owners.h"
+#include "glib_support/glib_owners.h"
 
 namespace {
 

@@ -17,12 +17,13 @@ ALLOWED = {
     "runtime": {"runtime"},
     "imaging": {"imaging", "runtime"},
     "x11": {"x11"},
+    "glib_support": {"glib_support"},
     "toolkit": {"toolkit", "imaging", "runtime", "show", "resources", "x11"},
     "ui": {"ui", "toolkit", "runtime", "show"},
     "app": {"app", "ui", "toolkit", "runtime", "show"},
     "check": {"check", "imaging", "runtime", "show"},
-    "publish": {"publish", "check", "imaging", "runtime", "show"},
-    "status": {"status", "check", "imaging", "runtime", "show", "x11"},
+    "publish": {"publish", "check", "imaging", "runtime", "show", "glib_support"},
+    "status": {"status", "check", "imaging", "runtime", "show", "x11", "glib_support"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.MULTILINE)
 
