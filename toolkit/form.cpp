@@ -5,6 +5,7 @@
 #include "toolkit/dispatch.h"
 #include "toolkit/icon.h"
 #include "toolkit/screen.h"
+#include "toolkit/unmanaged_window.h"
 
 void TForm::FinishCreation(bool applicationScaled) {
   const TWindowState stateBefore = windowState_;
@@ -51,4 +52,5 @@ void TForm::Show() {
   if (windowState_ == TWindowState::wsFullScreen) gtk_window_fullscreen(GTK_WINDOW(Widget()));
   gtk_widget_show(Widget());
   gtk_window_present(GTK_WINDOW(Widget()));
+  ShowAgainWhileUnmanaged(GTK_WINDOW(Widget()));
 }

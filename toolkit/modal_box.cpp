@@ -1,5 +1,7 @@
 #include "toolkit/modal_box.h"
 
+#include "toolkit/unmanaged_window.h"
+
 namespace {
 
 // A line of a box's text is cut after this many characters, and lines wrap
@@ -72,6 +74,7 @@ int RunMessageBox(GtkMessageType kind, const std::string& title, const std::stri
   // is one). When the box goes, the window it was over takes it back.
   gtk_widget_show(box);
   gtk_window_present(GTK_WINDOW(box));
+  ShowAgainWhileUnmanaged(GTK_WINDOW(box));
   const int response = gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
   if (owner && gtk_widget_get_visible(GTK_WIDGET(owner))) gtk_window_present(owner);

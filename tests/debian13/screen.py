@@ -5,7 +5,7 @@ screen.py slide FILE    0 when the slide is up at the output's centre
 screen.py filled FILE   the slide to the output's edges, the logo, the clock
                         and the badge; says what is missing
 screen.py box FILE      0 when an error box stands at the centre, the slide
-                        around it
+                        around it to the output's edges
 screen.py pointer FILE  prints how many pixels differ from the slide outside
                         the logo, the clock and the badge: a drawn pointer
 
@@ -63,8 +63,13 @@ def filled(s):
 
 
 def box_shown(s):
-    cx, cy = s.width // 2, s.height // 2
-    return s.count(cx - 150, cy - 50, 300, 100, BOX_GROUND, 8) > 10000 and near(s.at(2, 2), SLIDE, 4)
+    # The slide to all four edges around it: a window just enlarged to the
+    # output and not yet painted anew shows its gray ground there too.
+    w, h, cx, cy = s.width, s.height, s.width // 2, s.height // 2
+    around = ((2, 2), (w - 3, cy), (cx, h - 3), (cx, 2))
+    return s.count(cx - 150, cy - 50, 300, 100, BOX_GROUND, 8) > 10000 and all(
+        near(s.at(x, y), SLIDE, 4) for x, y in around
+    )
 
 
 def pointer_pixels(s):
