@@ -32,9 +32,10 @@ bool Listed(GdkWindow* window) {
   unsigned long count = 0;
   unsigned long left = 0;
   unsigned char* raw = nullptr;
-  const int status = XGetWindowProperty(xdisplay, GDK_WINDOW_XID(gdk_get_default_root_window()),
-                                        gdk_x11_atom_to_xatom_for_display(display, ClientListAtom()), 0, 1 << 16, False,
-                                        XA_WINDOW, &type, &format, &count, &left, &raw);
+  const int status =
+      XGetWindowProperty(xdisplay, GDK_WINDOW_XID(gdk_screen_get_root_window(gdk_drawable_get_screen(window))),
+                         gdk_x11_atom_to_xatom_for_display(display, ClientListAtom()), 0, 1 << 16, False, XA_WINDOW,
+                         &type, &format, &count, &left, &raw);
   const std::unique_ptr<unsigned char, XFreeData> data(raw);
   if (status != Success || type != XA_WINDOW || format != 32 || !data) return false;
   // Format 32 comes back as longs, whatever their size.
