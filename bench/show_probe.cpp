@@ -3,7 +3,7 @@
 //
 //   bench_show_probe --slide FILE --fit stretch|fill [--next FILE]
 //                    [--idle SECONDS] [--mount-ns PATH] [--timeout SECONDS]
-//                    -- COMMAND [ARG...]
+//                    [--marks] -- COMMAND [ARG...]
 //
 // Starts Xvfb at 1920 x 1080, then COMMAND on it (inside the mount namespace
 // PATH, a /proc/PID/ns/mnt, when given: entered before the clock starts) and
@@ -23,6 +23,10 @@
 //   change_cpu_ms   (--next) the processor time it used meanwhile
 //   change_server_cpu_ms  (--next) and the X server's (the looks at the
 //                   screen cost it some too, alike for every program)
+//   mark_NAME_ms    (--marks) from the program's start until its start-up
+//                   mark NAME, read from its standard error (a build with
+//                   VITRANA_STARTUP_MARKS writes them)
+//   span_NAME_ms    (--marks) the total of its span NAME
 //
 // Exit status 0 with every figure asked for, 1 when one could not be taken
 // (the program ended, or the picture never came within the time allowed).
@@ -81,6 +85,7 @@ struct Options {
   double idleSeconds = 0;
   std::string mountNamespace;
   double timeoutSeconds = 120;
+  bool marks = false;
   std::vector<char*> command;
 };
 
@@ -111,6 +116,8 @@ Options ParseOptions(int argc, char** argv) {
       o.mountNamespace = value("--mount-ns");
     } else if (arg == "--timeout") {
       o.timeoutSeconds = std::atof(value("--timeout").c_str());
+    } else if (arg == "--marks") {
+      o.marks = true;
     } else {
       Fail("unknown option " + arg);
     }
@@ -118,7 +125,7 @@ Options ParseOptions(int argc, char** argv) {
   if (o.slide.empty() || o.command.empty()) {
     Fail(
         "usage: bench_show_probe --slide FILE --fit stretch|fill [--next FILE] [--idle SECONDS] "
-        "[--mount-ns PATH] [--timeout SECONDS] -- COMMAND [ARG...]");
+        "[--mount-ns PATH] [--timeout SECONDS] [--marks] -- COMMAND [ARG...]");
   }
   o.command.push_back(nullptr);
   return o;
@@ -215,13 +222,15 @@ std::string StartServer(Child& server) {
   return ":" + text.substr(0, text.find('\n'));
 }
 
-// Starts the program; returns the moment of its exec.
-std::int64_t StartProgram(const Options& o, const std::string& display, Child& program) {
+// Starts the program; returns the moment of its exec. With `marksFd` >= 0
+// its standard error goes there.
+std::int64_t StartProgram(const Options& o, const std::string& display, Child& program, int marksFd) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) < 0) Fail("pipe failed");
   const pid_t pid = fork();
   if (pid < 0) Fail("fork failed");
   if (pid == 0) {
+    if (marksFd >= 0 && dup2(marksFd, STDERR_FILENO) < 0) _exit(126);
     if (!o.mountNamespace.empty()) {
       const int ns = open(o.mountNamespace.c_str(), O_RDONLY | O_CLOEXEC);
       if (ns < 0 || setns(ns, CLONE_NEWNS) < 0) {
@@ -315,6 +324,28 @@ class Watch {
   bench::ScreenChanges changes_;
 };
 
+// The start-up's marks and spans the program wrote, as figures from its
+// start; other lines are passed on to this program's standard error.
+void PrintMarks(int fd, std::int64_t start) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  std::size_t from = 0;
+  for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+    const std::string line = text.substr(from, end - from);
+    char kind[16] = {}, name[64] = {};
+    long long ns = 0;
+    if (std::sscanf(line.c_str(), "vitrana-%15s %63s %lld", kind, name, &ns) != 3) {
+      std::fprintf(stderr, "%s\n", line.c_str());
+    } else if (std::strcmp(kind, "mark") == 0) {
+      std::printf("mark_%s_ms %.2f\n", name, static_cast<double>(ns - start) / 1e6);
+    } else {
+      std::printf("span_%s_ms %.2f\n", name, static_cast<double>(ns) / 1e6);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -339,8 +370,12 @@ int main(int argc, char** argv) {
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(name.c_str()));
   if (!display) Fail("cannot connect to Xvfb at " + name);
 
+  int marks[2] = {-1, -1};
+  if (o.marks && (pipe2(marks, O_CLOEXEC) < 0 || fcntl(marks[0], F_SETFL, O_NONBLOCK) < 0)) Fail("pipe failed");
+  const Fd marksReader(marks[0]);
   Child program;
-  const std::int64_t start = StartProgram(o, name, program);
+  const std::int64_t start = StartProgram(o, name, program, marks[1]);
+  if (marks[1] >= 0) close(marks[1]);
   const std::int64_t deadline = start + static_cast<std::int64_t>(o.timeoutSeconds * 1e9);
   Watch watch(display.get(), program, deadline);
 
@@ -348,6 +383,7 @@ int main(int argc, char** argv) {
   std::printf("first_ms %.1f\n", static_cast<double>(shown.time - start) / 1e6);
   std::printf("first_cpu_ms %.1f\n", static_cast<double>(shown.cpu) / 1e6);
   std::printf("peak_kb %ld\n", PeakKb(program.Pid()));
+  if (o.marks) PrintMarks(marksReader.Get(), start);
   std::fflush(stdout);
 
   if (o.idleSeconds > 0) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "runtime/startup_marks.h"
 #include "toolkit/color.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/form_native.h"
@@ -23,6 +24,7 @@ void TForm::InvalidateRect(const TRect& rect) {
 gboolean TForm::Native::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer self) {
   auto* form = static_cast<TForm*>(self);
   Dispatch([&] { Paint(*form, gtk_widget_get_window(widget), event->region); });
+  MarkStartup("painted");
   return TRUE;
 }
 

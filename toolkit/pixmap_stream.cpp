@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/exceptions.h"
+#include "runtime/startup_marks.h"
 #include "toolkit/argb_upload.h"
 #include "toolkit/journal_line.h"
 #include "toolkit/program_title.h"
@@ -112,12 +113,16 @@ PixmapStream::~PixmapStream() {
 }
 
 void PixmapStream::Send(int firstRow, int rowCount, const std::uint32_t* pixels) noexcept {
+  const std::int64_t began = StartupClockNs();
   if (!PutArgbRows(display_, pixmap_, gc_.get(), pixels, Extent().width, firstRow, rowCount, depth_))
     refusedImage_ = true;
+  AddStartupUpload(began);
 }
 
 void PixmapStream::ConfirmArrival() {
-  const int code = errors_.End();
+  const std::int64_t began = StartupClockNs();
+  const int code = errors_.End();  // the display finishing the strips sent
+  AddStartupUpload(began);
   if (code != 0) throw EOutOfResources("The display could not take the picture: " + ErrorText(display_, code));
   if (refusedImage_) throw EOutOfResources("The display could not take the picture: image refused");
   if (!Complete()) throw EOutOfResources("The display could not take the picture: rows missing");

@@ -4,6 +4,7 @@
 #include "runtime/file_exists.h"
 #include "runtime/open_folder.h"
 #include "runtime/random.h"
+#include "runtime/startup_marks.h"
 #include "runtime/str_to_int.h"
 #include "runtime/time_zone.h"
 #include "show/fixed_paths.h"
@@ -38,7 +39,9 @@ void ReadClock() {
 // Loads slide number into the full-screen image. Once it is up, the service
 // manager's status names it; a failed load leaves the slide before.
 void LoadSlide(TImage& image, unsigned number) {
+  MarkStartup("loading");
   image.Picture().LoadFromFile(SlidePath(number));
+  MarkStartup("slide");
   NotifySlideOnScreen(number);
 }
 
