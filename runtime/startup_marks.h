@@ -1,13 +1,13 @@
 #pragma once
 // Moments of the start-up, for the benchmark that splits the time to the
-// first picture into its phases (bench/compare --account). Only a build configured
-// with VITRANA_STARTUP_MARKS writes them; in any other build these calls
-// are empty and cost nothing.
+// first picture into its phases (bench/compare --account). Only a build
+// configured with VITRANA_STARTUP_MARKS writes them; in any other build
+// these calls are empty and cost nothing.
 //
 // Each mark is one line on standard error, "vitrana-mark NAME NS", NS being
-// CLOCK_MONOTONIC in nanoseconds; the upload's spans add up to a total written
-// as "vitrana-span NAME NS" when the mark named "slide" comes. Nothing more
-// is written once the mark "painted" (the first paint) has been.
+// CLOCK_MONOTONIC in nanoseconds; the upload's spans add up to a total
+// written as "vitrana-span upload NS" when the mark "slide" comes. Nothing
+// more is written once the mark "painted" (the first paint) has been.
 
 #include <cstdint>
 

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "runtime/error_report_text.h"
-#include "runtime/startup_marks.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/display_loss.h"
 #include "toolkit/icon.h"
