@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/pixel_layout.h"
+#include "x11/property_list.h"
 #include "x11/xwayland.h"
 
 namespace {
@@ -19,9 +20,6 @@ namespace {
 // of the report. Xlib's default handler would end the program.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
-struct XFreer {
-  void operator()(void* data) const { XFree(data); }
-};
 struct ImageDestroyer {
   void operator()(XImage* image) const { XDestroyImage(image); }
 };
@@ -43,20 +41,7 @@ bool Viewable(Display* display, Window window) {
 bool TypedAsDialog(Display* display, Window window) {
   const Atom property = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
   const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 32, False, XA_ATOM, &type, &format, &count, &after, &data) !=
-      Success) {
-    return false;
-  }
-  const std::unique_ptr<unsigned char, XFreer> owner(data);
-  if (type != XA_ATOM || format != 32 || data == nullptr) return false;
-  const auto* atoms = reinterpret_cast<const Atom*>(data);
-  for (unsigned long i = 0; i < count; ++i)
-    if (atoms[i] == dialog) return true;
-  return false;
+  return PropertyListHolds(display, window, property, XA_ATOM, dialog, 32);
 }
 
 bool IsDialog(Display* display, Window window) {

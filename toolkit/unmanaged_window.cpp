@@ -1,20 +1,14 @@
 #include "toolkit/unmanaged_window.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
-#include <memory>
-#include <span>
+#include "x11/property_list.h"
 
 namespace {
 
 constexpr guint kCheckIntervalMs = 1000;
 constexpr int kMostShowingsAgain = 5;
-
-struct XFreeData {
-  void operator()(unsigned char* data) const { XFree(data); }
-};
 
 struct Watch {
   GtkWindow* window;
@@ -26,24 +20,9 @@ GdkAtom ClientListAtom() { return gdk_atom_intern_static_string("_NET_CLIENT_LIS
 // Whether the window manager's client list names the window.
 bool Listed(GdkWindow* window) {
   GdkDisplay* display = gdk_drawable_get_display(window);
-  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long left = 0;
-  unsigned char* raw = nullptr;
-  const int status =
-      XGetWindowProperty(xdisplay, GDK_WINDOW_XID(gdk_screen_get_root_window(gdk_drawable_get_screen(window))),
-                         gdk_x11_atom_to_xatom_for_display(display, ClientListAtom()), 0, 1 << 16, False, XA_WINDOW,
-                         &type, &format, &count, &left, &raw);
-  const std::unique_ptr<unsigned char, XFreeData> data(raw);
-  if (status != Success || type != XA_WINDOW || format != 32 || !data) return false;
-  // Format 32 comes back as longs, whatever their size.
-  const std::span<const unsigned long> windows(reinterpret_cast<const unsigned long*>(data.get()), count);
-  for (const unsigned long listed : windows) {
-    if (listed == GDK_WINDOW_XID(window)) return true;
-  }
-  return false;
+  return PropertyListHolds(
+      GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_screen_get_root_window(gdk_drawable_get_screen(window))),
+      gdk_x11_atom_to_xatom_for_display(display, ClientListAtom()), XA_WINDOW, GDK_WINDOW_XID(window), 1 << 16);
 }
 
 // Withdrawn and mapped again: XWayland gives the window a new surface.
