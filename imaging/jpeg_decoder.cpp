@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/coefficient_memory.h"
+#include "imaging/cores.h"
 #include "imaging/decode_budget.h"
 #include "imaging/decode_progress.h"
 #include "imaging/jpeg_decompressor.h"
@@ -177,6 +178,7 @@ DecodedPicture Decode(Attach attach, const FileSource* source, const DrawSizeFun
   // packed RGB, a quarter less for the resampler to read than with alpha.
   ResamplingPipeline resampler(picture.source, rows.Target(), RowFormat::kRgb);
   const RowFormat format = resampler.Direct() ? RowFormat::kBitmap : RowFormat::kRgb;
+  if (!resampler.Threaded() && MoreThanOneCore()) rows.Target().OfferSecondCore();
 
   const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
   const bool inverted = info->saw_Adobe_marker;

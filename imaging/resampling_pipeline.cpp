@@ -1,7 +1,5 @@
 #include "imaging/resampling_pipeline.h"
 
-#include <sched.h>
-
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "imaging/cores.h"
 #include "imaging/pixel_layout.h"
 #include "imaging/quiet_thread.h"
 
@@ -29,12 +28,6 @@ constexpr int kTargetSlots = 32;
 // each: a wake-up costs each thread a system call, which for rows that take
 // microseconds would cost more than the rows.
 constexpr int kWakeBatch = 8;
-
-bool MoreThanOneCore() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  return sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
-}
 
 }  // namespace
 

@@ -24,6 +24,11 @@ class RowTarget {
   // afterwards. Never throws or allocates: decoders call it between calls
   // into C libraries that longjmp.
   virtual void Finished(int y) noexcept = 0;
+  // Told before the first row when the decoder keeps no second thread of
+  // its own busy and the machine has another core: a target that sends its
+  // rows on may then send them from a thread of its own while the decoder
+  // makes the next ones. Ignored by default.
+  virtual void OfferSecondCore() {}
 };
 
 // The rows of a bitmap that already has its size and pixels.

@@ -31,6 +31,12 @@ class StripTarget : public RowTarget {
   // bitmap's layout. Called while a decoder runs, so it never throws: a
   // failure is kept and raised by ConfirmArrival.
   virtual void Send(int firstRow, int rowCount, const std::uint32_t* pixels) noexcept = 0;
+  // Puts the next strip's rows at `room` (width * stripRows pixels) instead
+  // of the target's own: a target that sends a strip on while the next one
+  // is made gives each strip a room nothing still reads. The own room is
+  // let go once not used.
+  void PlaceStripsAt(std::uint32_t* room);
+  int StripRows() const { return stripRows_; }
 
  private:
   Size extent_;
@@ -38,6 +44,7 @@ class StripTarget : public RowTarget {
   int stripStart_ = 0;  // the first row the strip holds
   int sentRows_ = 0;
   std::vector<std::uint32_t> strip_;
+  std::uint32_t* room_;  // where the strip's rows are: strip_ unless placed
 };
 
 }  // namespace imaging

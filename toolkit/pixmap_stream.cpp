@@ -98,6 +98,7 @@ PixmapStream::PixmapStream(imaging::Size extent, Display* display, int depth, Vi
 // display failed to make is one: the frees are watched too, by the load's
 // watch when the load failed, else by one of their own.
 PixmapStream::~PixmapStream() {
+  sender_.reset();  // the thread stops before anything it sends to goes
   std::optional<XErrorWatch> dropping;
   if (!errors_.Active()) dropping.emplace(display_);
   // Cairo lets go of what it made on the pixmap before the pixmap goes.
@@ -112,16 +113,40 @@ PixmapStream::~PixmapStream() {
   }
 }
 
+// The second connection's requests must find the pixmap made: the display
+// has it once it has answered this one.
+void PixmapStream::OfferSecondCore() {
+  if (sender_ || !errors_.Active()) return;
+  XSync(display_, False);
+  sender_ = StripSender::Start(display_, pixmap_, Extent().width, StripRows(), depth_);
+  if (sender_) PlaceStripsAt(sender_->NextRoom());
+}
+
 void PixmapStream::Send(int firstRow, int rowCount, const std::uint32_t* pixels) noexcept {
   const std::int64_t began = StartupClockNs();
-  if (!PutArgbRows(display_, pixmap_, gc_.get(), pixels, Extent().width, firstRow, rowCount, depth_))
+  if (sender_) {
+    sender_->Send(firstRow, rowCount);
+    PlaceStripsAt(sender_->NextRoom());
+  } else if (!PutArgbRows(display_, pixmap_, gc_.get(), pixels, Extent().width, firstRow, rowCount, depth_)) {
     refusedImage_ = true;
+  }
   AddStartupUpload(began);
 }
 
 void PixmapStream::ConfirmArrival() {
   const std::int64_t began = StartupClockNs();
-  const int code = errors_.End();  // the display finishing the strips sent
+  // The strips of the second connection first, then this one's requests.
+  int code = 0;
+  if (sender_) {
+    code = sender_->Finish();
+    sender_.reset();  // no row comes after arrival: its rooms may go
+    PlaceStripsAt(nullptr);
+    if (code == StripSender::kImageRefused) {
+      refusedImage_ = true;
+      code = 0;
+    }
+  }
+  if (const int own = errors_.End(); code == 0) code = own;  // the display finishing the strips sent
   AddStartupUpload(began);
   if (code != 0) throw EOutOfResources("The display could not take the picture: " + ErrorText(display_, code));
   if (refusedImage_) throw EOutOfResources("The display could not take the picture: image refused");

@@ -11,6 +11,7 @@
 
 #include "imaging/strip_target.h"
 #include "toolkit/gtk_handles.h"
+#include "toolkit/strip_sender.h"
 #include "toolkit/x_error_watch.h"
 #include "toolkit/x_handles.h"
 
@@ -29,6 +30,12 @@ class PixmapStream final : public imaging::StripTarget {
   PixmapStream(const PixmapStream&) = delete;
   PixmapStream& operator=(const PixmapStream&) = delete;
 
+  // Before the first row: the strips go from a thread of their own over a
+  // second connection (StripSender) where one can be had; else, and by
+  // default, from the decoder's thread.
+  void OfferSecondCore() override;
+  // Whether the strips go from a thread of their own (until arrival).
+  bool SendsFromSecondThread() const { return sender_ != nullptr; }
   // Waits until the display has taken every strip; raises EOutOfResources
   // with the display's reason when it failed any of them.
   void ConfirmArrival() override;
@@ -53,5 +60,6 @@ class PixmapStream final : public imaging::StripTarget {
   Pixmap pixmap_ = None;
   XGcPtr gc_;
   CairoSurfacePtr surface_;
-  bool refusedImage_ = false;  // Xlib refused a strip's description
+  bool refusedImage_ = false;            // Xlib refused a strip's description
+  std::unique_ptr<StripSender> sender_;  // while the strips go from a thread of their own
 };

@@ -2,7 +2,8 @@
 
 namespace {
 
-// The innermost watch; Xlib's handler is one function for the process.
+// The innermost watch; Xlib's handler is one function for the process, so
+// watches of several connections nest as one chain.
 XErrorWatch* current = nullptr;
 
 }  // namespace
@@ -25,13 +26,17 @@ int XErrorWatch::End() {
   return firstError_;
 }
 
-// Errors of earlier requests, or of another display, are not this watch's:
-// they go where they went before it began.
+// An error goes to the innermost watch of its display that began before
+// its request; errors of earlier requests, or of a display nobody watches,
+// go where they went before the first watch began.
 int XErrorWatch::Record(Display* display, XErrorEvent* event) {
-  XErrorWatch* watch = current;
-  if (watch != nullptr && display == watch->display_ && event->serial >= watch->firstRequest_) {
-    if (watch->firstError_ == 0) watch->firstError_ = event->error_code;
-    return 0;
+  XErrorWatch* outermost = nullptr;
+  for (XErrorWatch* watch = current; watch != nullptr; watch = watch->outer_) {
+    if (display == watch->display_ && event->serial >= watch->firstRequest_) {
+      if (watch->firstError_ == 0) watch->firstError_ = event->error_code;
+      return 0;
+    }
+    outermost = watch;
   }
-  return watch != nullptr && watch->previous_ != nullptr ? watch->previous_(display, event) : 0;
+  return outermost != nullptr && outermost->previous_ != nullptr ? outermost->previous_(display, event) : 0;
 }

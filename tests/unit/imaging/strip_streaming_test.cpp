@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "imaging/cores.h"
 #include "imaging/picture.h"
 #include "imaging/strip_target.h"
 #include "runtime/exceptions.h"
@@ -24,6 +25,7 @@ struct Log {
   int rowsSent = 0;
   bool outOfOrder = false;
   bool failArrival = false;
+  int secondCoreOffers = 0;
 };
 
 // Strips of 5 rows, a count that divides none of the heights below, so the
@@ -37,6 +39,8 @@ class FakeStrips final : public imaging::StripTarget {
     arrived_.pixels.assign(static_cast<std::size_t>(extent.width) * extent.height, 0xDEADBEEF);
   }
   ~FakeStrips() override { --log_.live; }
+
+  void OfferSecondCore() override { ++log_.secondCoreOffers; }
 
   void ConfirmArrival() override {
     if (log_.failArrival) throw EOutOfResources("The display could not take the picture: test");
@@ -202,6 +206,36 @@ INSTANTIATE_TEST_SUITE_P(Failures, StripStreamingFailure,
                                          FailureCase{"decoder_fails_midway", "a.png", DamagedPng(), false, true},
                                          FailureCase{"rows_did_not_arrive", "a.jpg", Stripes(64, 64), true, true}),
                          [](const auto& param) { return param.param.name; });
+
+// The decoder offers its target the second core only where its own second
+// thread, the resampler's, does not take it, and only on a machine that has
+// one; a PNG is never offered it.
+TEST(StripStreamingSecondCore, OfferedWhereTheDecoderLeavesItFree) {
+  if (!imaging::MoreThanOneCore()) GTEST_SKIP() << "one core only";
+  struct Case {
+    const char* name;
+    const char* file;
+    Bytes bytes;
+    imaging::Size box;
+    int offers;
+  };
+  const Case cases[] = {
+      {"jpeg_at_its_size", "a.jpg", Stripes(97, 61), {97, 61}, 1},
+      {"jpeg_shrunk_by_the_calling_thread", "a.jpg", Stripes(300, 200), {97, 61}, 1},
+      {"jpeg_of_4_M_pixels_shrunk_on_the_resampling_thread", "a.jpg", Stripes(2400, 1800), {640, 480}, 0},
+      {"png", "a.png", NoisyPng(61), {61, 61}, 0},
+  };
+  test::ScratchDirectory scratch;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    TPicture picture;
+    picture.SetDrawBox(c.box, {.stretch = true});
+    StreamInto(picture, log);
+    picture.LoadFromFile(scratch.Write(c.file, c.bytes));
+    EXPECT_EQ(log.secondCoreOffers, c.offers);
+  }
+}
 
 // A load without a target (an empty file) or from stored data lets the
 // streamed rendering go: the picture shows only what it last loaded.

@@ -1,6 +1,8 @@
 // A rendering streamed into an X pixmap on a real display: every strip lands
 // at its rows, the last short one included, and a display that fails the
-// requests fails the load with its reason instead of showing half a slide.
+// requests fails the load with its reason instead of showing half a slide;
+// the same whether the decoder's thread sends the strips or a thread of
+// their own does, over a second connection.
 
 // GoogleTest before Xlib's macros (None, Bool).
 #include <gtest/gtest.h>
@@ -32,10 +34,29 @@ void WriteRows(PixmapStream& stream, imaging::Size extent) {
   }
 }
 
-class PixmapStreamTest : public testing::Test {
+// Who sends the strips: the decoder's thread, or a thread of their own
+// (offered before the first row, as the decoder offers it).
+enum class Sender { kDecoderThread, kOwnThread };
+
+class PixmapStreamTest : public testing::TestWithParam<Sender> {
  protected:
   void SetUp() override { UseTestDisplay(); }
+
+  std::unique_ptr<PixmapStream> Open(imaging::Size extent, bool opaque = false) {
+    std::unique_ptr<PixmapStream> stream = PixmapStream::Open(extent, opaque);
+    if (stream && GetParam() == Sender::kOwnThread) {
+      stream->OfferSecondCore();
+      EXPECT_TRUE(stream->SendsFromSecondThread());
+    }
+    return stream;
+  }
 };
+
+INSTANTIATE_TEST_SUITE_P(BothSenders, PixmapStreamTest, testing::Values(Sender::kDecoderThread, Sender::kOwnThread),
+                         [](const testing::TestParamInfo<Sender>& param) {
+                           return param.param == Sender::kOwnThread ? std::string("OwnThread")
+                                                                    : std::string("DecoderThread");
+                         });
 
 // Both formats a rendering can take: with alpha (32 bits a pixel), or, for
 // an opaque one, the screen's own (24 bits: the same colours, no alpha to
@@ -53,11 +74,12 @@ constexpr StreamFormat kFormats[] = {
     {"opaque", true, 24, CAIRO_CONTENT_COLOR, 0x00FFFFFFu},
 };
 
-TEST_F(PixmapStreamTest, EveryStripLandsAtItsRowsInEitherFormat) {
-  const imaging::Size extent{37, 75};  // two whole strips of 32 rows and a short one
+TEST_P(PixmapStreamTest, EveryStripLandsAtItsRowsInEitherFormat) {
+  // More strips of 32 rows than the sending thread has rooms, and a short one.
+  const imaging::Size extent{37, 203};
   for (const StreamFormat& format : kFormats) {
     SCOPED_TRACE(format.name);
-    std::unique_ptr<PixmapStream> stream = PixmapStream::Open(extent, format.opaque);
+    std::unique_ptr<PixmapStream> stream = Open(extent, format.opaque);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->Opaque(), format.opaque);
     EXPECT_EQ(cairo_surface_get_content(stream->Surface()), format.content);
@@ -78,13 +100,14 @@ TEST_F(PixmapStreamTest, EveryStripLandsAtItsRowsInEitherFormat) {
   }
 }
 
-TEST_F(PixmapStreamTest, DisplayThatFailsTheRowsFailsTheLoadWithItsReason) {
+TEST_P(PixmapStreamTest, DisplayThatFailsTheRowsFailsTheLoadWithItsReason) {
   const imaging::Size extent{16, 40};
-  std::unique_ptr<PixmapStream> stream = PixmapStream::Open(extent);
+  std::unique_ptr<PixmapStream> stream = Open(extent);
   ASSERT_NE(stream, nullptr);
   Display* display = cairo_xlib_surface_get_display(stream->Surface());
   const Drawable pixmap = cairo_xlib_surface_get_drawable(stream->Surface());
   XFreePixmap(display, pixmap);  // gone before the first strip is sent
+  XSync(display, False);         // for the second connection too
   WriteRows(*stream, extent);
 
   try {
@@ -97,6 +120,27 @@ TEST_F(PixmapStreamTest, DisplayThatFailsTheRowsFailsTheLoadWithItsReason) {
   // Dropped, the stream frees the pixmap the display no longer has: an
   // error nobody watched would end the program here.
   stream.reset();
+}
+
+// A decode that fails halfway drops its stream with strips still on their
+// way: the sending thread stops and nothing is left to fail later.
+TEST_P(PixmapStreamTest, LoadDroppedHalfwayLeavesNothingBehind) {
+  const imaging::Size extent{64, 400};
+  std::unique_ptr<PixmapStream> stream = Open(extent);
+  ASSERT_NE(stream, nullptr);
+  Display* display = cairo_xlib_surface_get_display(stream->Surface());
+  for (int y = 0; y < extent.height / 2; ++y) {
+    std::memset(stream->Row(y), 0x40, static_cast<std::size_t>(extent.width) * 4);
+    stream->Finished(y);
+  }
+  stream.reset();
+  XSync(display, False);  // an error of the dropped load would come here and end the test
+
+  // The next load goes as well as ever.
+  std::unique_ptr<PixmapStream> next = Open({8, 40});
+  ASSERT_NE(next, nullptr);
+  WriteRows(*next, {8, 40});
+  next->ConfirmArrival();
 }
 
 }  // namespace
