@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 constexpr Rgb kOtherColour{160, 60, 40};
 // Large enough to take most of a second to decode on a fast machine.
-constexpr int kSlowWidth = 12000, kSlowHeight = 8000;
+constexpr int kSlowWidth = 20000, kSlowHeight = 13000;
 constexpr auto kInterval = std::chrono::milliseconds(300);
 
 class WatchdogProgressTest : public SandboxedTest {};
