@@ -31,6 +31,11 @@ class TControlHost : public TComponent {
   virtual void InvalidateRect(const TRect& rect) = 0;
   // The native window, whose theme gives clDefault its colours.
   virtual GtkWidget* Widget() const = 0;
+  // While the window is being created nothing reads the size a control
+  // takes from its content, so such a control sizes itself once, when the
+  // window settles its controls (TControl::SettleSize), in its final font
+  // rather than in every font it passes through.
+  virtual bool DefersSizing() const { return false; }
 };
 
 class TControl : public TComponent {
@@ -73,6 +78,9 @@ class TControl : public TComponent {
   // designPixelsPerInch: what depends on the resolution grows or shrinks.
   // Nothing, unless a control says otherwise.
   virtual void ScaleToResolution(int /*pixelsPerInch*/, int /*designPixelsPerInch*/) {}
+  // The window's creation is over: a control that waited (DefersSizing)
+  // takes its size now.
+  virtual void SettleSize() {}
 
  protected:
   // The box moved or changed its size.

@@ -17,8 +17,15 @@ void TForm::FinishCreation(bool applicationScaled) {
     bounds_.Height = Screen->Height();
   }
   ApplyResolutionScaling(applicationScaled);
+  EndCreation();
   gtk_widget_realize(Widget());
   ApplyPointerShape(cursor_);
+}
+
+void TForm::EndCreation() {
+  if (!creating_) return;
+  creating_ = false;
+  for (TControl* control : controls_) control->SettleSize();
 }
 
 void TForm::ApplyResolutionScaling(bool applicationScaled) {

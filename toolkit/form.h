@@ -32,6 +32,12 @@ class TForm : public TControlHost {
   // resolution scaling (when both the application and the form are Scaled),
   // and creates the native window.
   void FinishCreation(bool applicationScaled);
+  // From the loading of the description until FinishCreation has scaled
+  // the controls, or until EndCreation: the controls wait to size
+  // themselves (DefersSizing).
+  void BeginCreation() { creating_ = true; }
+  void EndCreation();
+  bool DefersSizing() const override { return creating_; }
 
   // Geometry of the window in its normal state.
   int Left() const { return bounds_.Left; }
@@ -121,6 +127,7 @@ class TForm : public TControlHost {
   TColor color_ = clDefault;
   bool scaled_ = true;
   bool visible_ = false;
+  bool creating_ = false;
   std::vector<TControl*> controls_;
   std::map<std::string, std::function<bool(TComponent*)>> fields_;
   std::map<std::string, TNotifyEvent> notifyMethods_;

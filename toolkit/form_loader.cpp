@@ -258,8 +258,14 @@ void LoadFormDescription(TForm& form, std::string_view text) {
 void ConstructForm(TForm& form, bool applicationScaled) {
   const Resource* description = FindResource(std::string(form.ClassName()) + ".form");
   if (description) {
-    LoadFormDescription(
-        form, std::string_view(reinterpret_cast<const char*>(description->bytes.data()), description->bytes.size()));
+    form.BeginCreation();
+    try {
+      LoadFormDescription(form, std::string_view(reinterpret_cast<const char*>(description->bytes.data()),
+                                                 description->bytes.size()));
+    } catch (...) {
+      form.EndCreation();
+      throw;
+    }
   } else if (RequireDerivedFormResource) {
     throw EResNotFound(std::string("Form resource ") + form.ClassName() +
                        " not found. For resourceless forms CreateNew constructor must be used. "

@@ -63,8 +63,10 @@ void TLabel::TextChanged() {
   Remeasure();
 }
 
+void TLabel::SettleSize() { Remeasure(); }
+
 void TLabel::Remeasure() {
-  if (Loading()) return;  // measured once loading is complete
+  if (Loading() || Host()->DefersSizing()) return;  // measured once both are over
   AdjustSize();
   Invalidate();
 }

@@ -34,11 +34,13 @@ class TLabel : public TControl {
   bool PaintsWholeBox() const override;
   // The font's pixel height follows the resolution.
   void ScaleToResolution(int pixelsPerInch, int designPixelsPerInch) override;
+  void SettleSize() override;
 
  private:
   // The font or the reading of "&" changed: drop the layout, resize, repaint.
   void TextChanged();
-  // Sizes the box to the text again (once loading is complete) and repaints.
+  // Sizes the box to the text again (once loading is complete, and the
+  // window's creation too) and repaints.
   void Remeasure();
   // Makes the box the size of the caption in the font (1 x 1 when empty).
   void AdjustSize();
