@@ -41,7 +41,7 @@ imaging::DecodedPicture TPicture::Decode(Kind kind, imaging::InputFile& file, co
 }
 
 imaging::DecodedPicture TPicture::Decode(Kind kind, std::span<const unsigned char> bytes,
-                                         const imaging::DrawSizeFunction& drawSize) const {
+                                         const imaging::DrawSizeFunction& drawSize) {
   if (kind == Kind::Jpeg) return imaging::DecodeJpeg(bytes, drawSize);
   return imaging::DecodePng(bytes, drawSize);
 }
@@ -81,14 +81,36 @@ void TPicture::LoadFrom(Kind kind, imaging::InputFile& file) {
 }
 
 void TPicture::LoadFromData(const std::string& className, std::span<const unsigned char> bytes) {
+  PendingData pending = PrepareData(className, bytes);
+  pending.Decode();
+  AdoptData(std::move(pending));
+}
+
+TPicture::PendingData TPicture::PrepareData(const std::string& className, std::span<const unsigned char> bytes) const {
   Kind kind = Kind::None;
   if (className == "TJPEGImage") kind = Kind::Jpeg;
   if (className == "TPortableNetworkGraphic") kind = Kind::Png;
   if (kind == Kind::None) throw EInvalidGraphic("Unknown picture class \"" + className + "\"");
+  PendingData pending;
+  pending.kind_ = kind;
+  pending.bytes_.assign(bytes.begin(), bytes.end());
+  pending.box_ = box_;
+  pending.rules_ = rules_;
+  return pending;
+}
 
-  auto drawSize = [this](int width, int height) { return TargetSize(width, height); };
-  imaging::DecodedPicture picture = Decode(kind, bytes, drawSize);
-  Replace(kind, std::move(picture), std::vector<unsigned char>(bytes.begin(), bytes.end()), nullptr);
+void TPicture::PendingData::Decode() noexcept {
+  auto drawSize = [this](int width, int height) { return FillSize(width, height, box_.width, box_.height, rules_); };
+  try {
+    decoded_ = TPicture::Decode(kind_, bytes_, drawSize);
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
+}
+
+void TPicture::AdoptData(PendingData&& pending) {
+  if (pending.failure_) std::rethrow_exception(pending.failure_);
+  Replace(pending.kind_, std::move(pending.decoded_), std::move(pending.bytes_), nullptr);
 }
 
 // Everything new is made before this point, so a failure anywhere earlier

@@ -9,6 +9,7 @@
 // strip by strip as it is decoded, to where it is shown (StreamFilesTo):
 // then it is never held here whole, and the picture keeps that target.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -22,6 +23,8 @@
 #include "imaging/strip_target.h"
 
 class TPicture {
+  enum class Kind { None, Jpeg, Png };
+
  public:
   // Width and height of the picture as stored in its file (0 when empty).
   int Width() const { return sourceWidth_; }
@@ -40,6 +43,29 @@ class TPicture {
   // ("TPortableNetworkGraphic" is PNG, "TJPEGImage" JPEG). The bytes are
   // copied, so the caller's buffer need not outlive the call.
   void LoadFromData(const std::string& className, std::span<const unsigned char> bytes);
+
+  // LoadFromData in three steps, so that the decoding can run on another
+  // thread: PrepareData (on the picture's own thread) checks the class and
+  // takes the bytes and the draw size as they are now; Decode (on any
+  // thread, the picture untouched meanwhile) decodes; AdoptData (back on
+  // the picture's thread) puts the result in, or raises the decode's error
+  // and leaves the picture as it was. Together they do what LoadFromData
+  // does at the moment of PrepareData.
+  class PendingData {
+   public:
+    void Decode() noexcept;
+
+   private:
+    friend class TPicture;
+    Kind kind_ = Kind::None;
+    std::vector<unsigned char> bytes_;
+    imaging::Size box_;  // the picture's box and fill rules at PrepareData
+    FillRules rules_;
+    imaging::DecodedPicture decoded_;
+    std::exception_ptr failure_;
+  };
+  PendingData PrepareData(const std::string& className, std::span<const unsigned char> bytes) const;
+  void AdoptData(PendingData&& pending);
 
   // Where the picture is drawn: the box of its image and the fill rules,
   // given by the image whenever they change. Unset, the picture is drawn at
@@ -71,16 +97,14 @@ class TPicture {
   std::function<void()> OnChange;
 
  private:
-  enum class Kind { None, Jpeg, Png };
-
   // The kind that a file name's ending chooses; raises EInvalidGraphic.
   static Kind FileKind(const std::string& name);
   void LoadFrom(Kind kind, imaging::InputFile& file);
   imaging::Size TargetSize(int sourceWidth, int sourceHeight) const;
   imaging::DecodedPicture Decode(Kind kind, imaging::InputFile& file, const imaging::DrawSizeFunction& drawSize,
                                  imaging::Bitmap&& reusable, const imaging::StreamFunction& stream) const;
-  imaging::DecodedPicture Decode(Kind kind, std::span<const unsigned char> bytes,
-                                 const imaging::DrawSizeFunction& drawSize) const;
+  static imaging::DecodedPicture Decode(Kind kind, std::span<const unsigned char> bytes,
+                                        const imaging::DrawSizeFunction& drawSize);
   void Replace(Kind kind, imaging::DecodedPicture&& picture, std::vector<unsigned char>&& data,
                std::unique_ptr<imaging::StripTarget> streamed);
   bool DecodeDataAgain(imaging::Size size, imaging::Bitmap& out) const;

@@ -22,10 +22,31 @@ void TForm::FinishCreation(bool applicationScaled) {
   ApplyPointerShape(cursor_);
 }
 
+void TForm::LoadStoredPicture(TPicture& picture, const std::string& className, std::span<const unsigned char> bytes) {
+  if (!creating_) {
+    picture.LoadFromData(className, bytes);
+    return;
+  }
+  creationWork_.Add(picture, picture.PrepareData(className, bytes));
+}
+
+// The labels measure only once the font library has been started.
 void TForm::EndCreation() {
   if (!creating_) return;
   creating_ = false;
+  std::exception_ptr failure;
+  try {
+    creationWork_.Finish();
+  } catch (...) {
+    failure = std::current_exception();
+  }
   for (TControl* control : controls_) control->SettleSize();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TForm::AbandonCreation() {
+  creating_ = false;
+  creationWork_.Drop();
 }
 
 void TForm::ApplyResolutionScaling(bool applicationScaled) {

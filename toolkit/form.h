@@ -13,6 +13,7 @@
 
 #include "toolkit/component.h"
 #include "toolkit/control.h"
+#include "toolkit/creation_work.h"
 #include "toolkit/graphics.h"
 
 enum class TBorderStyle { bsNone, bsSizeable };
@@ -33,11 +34,20 @@ class TForm : public TControlHost {
   // and creates the native window.
   void FinishCreation(bool applicationScaled);
   // From the loading of the description until FinishCreation has scaled
-  // the controls, or until EndCreation: the controls wait to size
-  // themselves (DefersSizing).
+  // the controls: the controls wait to size themselves (DefersSizing), and
+  // the stored pictures decode on a thread of their own (creation_work.h)
+  // while the window's creation goes on.
   void BeginCreation() { creating_ = true; }
-  void EndCreation();
   bool DefersSizing() const override { return creating_; }
+  // A stored picture for `picture`: decoded on that thread while the
+  // window is created, at once otherwise.
+  void LoadStoredPicture(TPicture& picture, const std::string& className, std::span<const unsigned char> bytes);
+  // The description is loaded: the creation's own work starts.
+  void StartCreationWork() {
+    if (creating_) creationWork_.Start();
+  }
+  // Its loading failed: the creation ends with none of that work.
+  void AbandonCreation();
 
   // Geometry of the window in its normal state.
   int Left() const { return bounds_.Left; }
@@ -106,6 +116,8 @@ class TForm : public TControlHost {
   struct Native;
 
   void ApplyResolutionScaling(bool applicationScaled);
+  // The creation's work taken in, the controls sized.
+  void EndCreation();
   // Gives the native window the position and size of the present state.
   void ApplyGeometry();
   void ApplyPointerShape(TCursor shape);
@@ -128,6 +140,7 @@ class TForm : public TControlHost {
   bool scaled_ = true;
   bool visible_ = false;
   bool creating_ = false;
+  CreationWork creationWork_;
   std::vector<TControl*> controls_;
   std::map<std::string, std::function<bool(TComponent*)>> fields_;
   std::map<std::string, TNotifyEvent> notifyMethods_;

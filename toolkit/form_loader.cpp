@@ -152,7 +152,11 @@ PropertyTable<TImage> ImageProperties() {
   table["Visible"] = [](TImage& i, const ValueReader& v) { i.SetVisible(v.Boolean()); };
   table["Picture"] = [](TImage& i, const ValueReader& v) {
     const auto bytes = v.PictureBytes({"TPortableNetworkGraphic", "TJPEGImage"});
-    i.Picture().LoadFromData(v.PictureClass(), bytes);
+    if (auto* form = dynamic_cast<TForm*>(i.Host())) {
+      form->LoadStoredPicture(i.Picture(), v.PictureClass(), bytes);
+    } else {
+      i.Picture().LoadFromData(v.PictureClass(), bytes);
+    }
   };
   return table;
 }
@@ -253,23 +257,30 @@ void LoadFormDescription(TForm& form, std::string_view text) {
   // Fonts settle and timers start counting only now, in creation order.
   for (TComponent* component : loaded) component->Loaded();
   form.Loaded();
+  form.StartCreationWork();
 }
 
 void ConstructForm(TForm& form, bool applicationScaled) {
   const Resource* description = FindResource(std::string(form.ClassName()) + ".form");
-  if (description) {
-    form.BeginCreation();
-    try {
-      LoadFormDescription(form, std::string_view(reinterpret_cast<const char*>(description->bytes.data()),
-                                                 description->bytes.size()));
-    } catch (...) {
-      form.EndCreation();
-      throw;
-    }
-  } else if (RequireDerivedFormResource) {
+  if (!description && RequireDerivedFormResource) {
     throw EResNotFound(std::string("Form resource ") + form.ClassName() +
                        " not found. For resourceless forms CreateNew constructor must be used. "
                        "See the global variable RequireDerivedFormResource.");
+  }
+  std::optional<std::string_view> text;
+  if (description) text.emplace(reinterpret_cast<const char*>(description->bytes.data()), description->bytes.size());
+  ConstructForm(form, text, applicationScaled);
+}
+
+void ConstructForm(TForm& form, std::optional<std::string_view> description, bool applicationScaled) {
+  form.BeginCreation();
+  if (description) {
+    try {
+      LoadFormDescription(form, *description);
+    } catch (...) {
+      form.AbandonCreation();
+      throw;
+    }
   }
   form.FinishCreation(applicationScaled);
 }

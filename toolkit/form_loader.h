@@ -6,6 +6,7 @@
 // handler the loader does not know is a loud failure (EReadError), never
 // skipped.
 
+#include <optional>
 #include <string_view>
 
 class TForm;
@@ -17,6 +18,8 @@ extern bool RequireDerivedFormResource;
 // ("TForm1.form"), then lets the form finish its creation. Raises
 // EResNotFound when there is none and RequireDerivedFormResource is set.
 void ConstructForm(TForm& form, bool applicationScaled);
+// The same from the given description, or with none.
+void ConstructForm(TForm& form, std::optional<std::string_view> description, bool applicationScaled);
 
 // Loads the description into a form whose class name it must name.
 void LoadFormDescription(TForm& form, std::string_view text);

@@ -1,5 +1,6 @@
 #include "toolkit/text_layout.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
@@ -77,3 +78,6 @@ TextExtent MeasureTextLayout(PangoLayout* layout) {
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
   return {logical.width, logical.height};
 }
+
+// A failure here is no failure: the first layout tries again and reports.
+void PrepareFontLibrary() noexcept { FcInit(); }

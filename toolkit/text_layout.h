@@ -20,3 +20,8 @@ struct TextExtent {
   int height = 0;
 };
 TextExtent MeasureTextLayout(PangoLayout* layout);
+
+// Reads the font library's configuration and caches now, on any thread,
+// which the first layout's measuring would otherwise do on its own. At most
+// once, and before any layout is made.
+void PrepareFontLibrary() noexcept;

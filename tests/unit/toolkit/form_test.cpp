@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/exceptions.h"
 #include "tests/unit/toolkit/test_display.h"
 #include "toolkit/application.h"
 #include "toolkit/form_loader.h"
@@ -24,6 +25,35 @@ class TTestForm : public TForm {
   using TForm::TForm;
   const char* ClassName() const override { return "TTestForm"; }
 };
+
+// A window of a stored description: a logo and a badge, as the program's.
+class TDescribedForm : public TForm {
+ public:
+  explicit TDescribedForm(TComponent* owner) : TForm(owner) {
+    PublishField("Logo", Logo);
+    PublishField("Badge", Badge);
+  }
+  const char* ClassName() const override { return "TDescribedForm"; }
+  TImage* Logo = nullptr;
+  TLabel* Badge = nullptr;
+};
+
+std::string LogoAndBadge(const char* logoFile) {
+  return std::string(
+             "[Described: TDescribedForm]\nWidth = 640\nHeight = 480\n\n[Logo: TImage]\nWidth = 90\n"
+             "Height = 90\nPicture = TPortableNetworkGraphic ") +
+         logoFile +
+         "\nProportional = true\n\n[Badge: TLabel]\nCaption = \"Kalvenor\"\nFont.Height = -21\n"
+         "Font.Name = \"Sans\"\n";
+}
+
+// What the program's start-up does to them: a longer caption, a larger
+// font, the logo at half its size.
+void LayOut(TDescribedForm& form) {
+  form.Badge->SetCaption("Kalvenor 12.4");
+  form.Badge->Font().SetSize(40);
+  form.Logo->SetBounds({10, 20, 400, 130});
+}
 
 // PNG (or JPEG) bytes of a w x h picture of one colour, 0xRRGGBBAA.
 std::vector<unsigned char> SolidPicture(const char* type, int w, int h, guint32 rgba) {
@@ -332,6 +362,48 @@ TEST_F(Form, ShowsCentredOrCoveringTheFirstMonitor) {
   })) << "centred at "
       << geometry(centred).x << "," << geometry(centred).y << " full " << geometry(full).width << "x"
       << geometry(full).height;
+}
+
+// Created as the program creates its window, the stored pictures are
+// decoded and the labels measured while the creation goes on: the window
+// ends up as one whose description was loaded and laid out step by step.
+TEST_F(Form, CreatedWindowEqualsOneLoadedAndLaidOutStepByStep) {
+  const std::string description = LogoAndBadge("logo.png");
+  TDescribedForm stepwise(nullptr);
+  LoadFormDescription(stepwise, description);
+  LayOut(stepwise);
+
+  TDescribedForm created(nullptr);
+  created.OnCreate = [&](TObject*) { LayOut(created); };
+  ConstructForm(created, description, false);
+
+  EXPECT_EQ(created.Badge->BoundsRect(), stepwise.Badge->BoundsRect());
+  EXPECT_GT(created.Badge->Width(), 100) << "measured in its final font and caption";
+  TPicture& logo = created.Logo->Picture();
+  EXPECT_EQ(logo.Width(), 800);
+  EXPECT_EQ(logo.Height(), 260);
+  EXPECT_EQ(logo.DrawSize(), (imaging::Size{400, 130}));
+  const imaging::Bitmap& shown = logo.Rendering(400, 130);
+  const imaging::Bitmap& expected = stepwise.Logo->Picture().Rendering(400, 130);
+  ASSERT_EQ(shown.width, 400);
+  EXPECT_TRUE(shown.pixels == expected.pixels) << "the same pixels either way";
+}
+
+// A stored picture that cannot be decoded fails the window's creation
+// with the decoder's error, as loading the description plainly does.
+TEST_F(Form, StoredPictureThatCannotBeDecodedFailsTheCreation) {
+  const std::string description = LogoAndBadge("mainicon.ico");
+  TDescribedForm plain(nullptr);
+  EXPECT_THROW(LoadFormDescription(plain, description), EInvalidGraphic);
+  TDescribedForm created(nullptr);
+  try {
+    ConstructForm(created, description, false);
+    FAIL() << "the creation succeeded";
+  } catch (const EInvalidGraphic& error) {
+    EXPECT_STREQ(error.what(), "Wrong image format");
+  }
+  EXPECT_TRUE(created.Logo->Picture().Empty());
+  EXPECT_GT(created.Badge->Width(), 1) << "the labels still take their size";
 }
 
 TEST_F(Form, LabelFontsFollowTheScreenResolutionAfterOnCreate) {

@@ -1,0 +1,47 @@
+#pragma once
+// The part of a window's creation that needs neither the display nor the
+// GUI thread: decoding the pictures stored in its description and starting
+// the font library (reading its configuration and caches, which the first
+// label's measuring would otherwise do). It runs on a thread of its own
+// while the GUI thread goes on creating the window, through OnCreate and
+// slide 1's decode, and is taken in before the controls settle their sizes.
+//
+// One owner, one rule: the window adds its stored pictures while its
+// description loads, starts the work once, and takes it in (Finish) before
+// anything reads those pictures or lays out a text. The thread touches only
+// the pending decodes it was given and the font library, which is made for
+// use from any thread; it takes no signals. Finish, Drop and the destructor
+// join it.
+
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "imaging/picture.h"
+
+class CreationWork {
+ public:
+  CreationWork() = default;
+  ~CreationWork();
+  CreationWork(const CreationWork&) = delete;
+  CreationWork& operator=(const CreationWork&) = delete;
+
+  // Before Start: `picture` gets the decode of `pending` when Finish runs.
+  void Add(TPicture& picture, TPicture::PendingData&& pending);
+  // Starts the thread; without one, Finish does the work.
+  void Start();
+  // Waits for the work and puts the pictures in, in the order they were
+  // added; raises the first failed decode's error, and the pictures after
+  // it stay as they were.
+  void Finish();
+  // Waits for the work and keeps none of it (a creation that failed).
+  void Drop();
+
+ private:
+  void Run() noexcept;
+  void Join();
+
+  std::vector<std::pair<TPicture*, TPicture::PendingData>> pictures_;
+  std::thread thread_;
+  bool done_ = false;
+};
