@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "imaging/quiet_thread.h"
-#include "toolkit/text_layout.h"
 
 CreationWork::~CreationWork() { Join(); }
 
@@ -22,7 +21,6 @@ void CreationWork::Start() {
 
 void CreationWork::Run() noexcept {
   for (auto& [picture, pending] : pictures_) pending.Decode();
-  PrepareFontLibrary();
   done_ = true;
 }
 

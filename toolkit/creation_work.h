@@ -1,17 +1,16 @@
 #pragma once
 // The part of a window's creation that needs neither the display nor the
-// GUI thread: decoding the pictures stored in its description and starting
-// the font library (reading its configuration and caches, which the first
-// label's measuring would otherwise do). It runs on a thread of its own
-// while the GUI thread goes on creating the window, through OnCreate and
-// slide 1's decode, and is taken in before the controls settle their sizes.
+// GUI thread: decoding the pictures stored in its description. It runs on a
+// thread of its own while the GUI thread goes on creating the window,
+// through OnCreate and slide 1's decode, and is taken in before the
+// controls settle their sizes. (The font library starts beside it on
+// Pango's own thread: PrepareFontLibrary.)
 //
 // One owner, one rule: the window adds its stored pictures while its
 // description loads, starts the work once, and takes it in (Finish) before
-// anything reads those pictures or lays out a text. The thread touches only
-// the pending decodes it was given and the font library, which is made for
-// use from any thread; it takes no signals. Finish, Drop and the destructor
-// join it.
+// anything reads those pictures. The thread touches only the pending
+// decodes it was given; it takes no signals. Finish, Drop and the
+// destructor join it.
 
 #include <thread>
 #include <utility>

@@ -5,6 +5,7 @@
 #include "toolkit/dispatch.h"
 #include "toolkit/icon.h"
 #include "toolkit/screen.h"
+#include "toolkit/text_layout.h"
 #include "toolkit/unmanaged_window.h"
 
 void TForm::FinishCreation(bool applicationScaled) {
@@ -30,7 +31,12 @@ void TForm::LoadStoredPicture(TPicture& picture, const std::string& className, s
   creationWork_.Add(picture, picture.PrepareData(className, bytes));
 }
 
-// The labels measure only once the font library has been started.
+void TForm::StartCreationWork() {
+  if (!creating_) return;
+  creationWork_.Start();
+  PrepareFontLibrary();
+}
+
 void TForm::EndCreation() {
   if (!creating_) return;
   creating_ = false;

@@ -43,9 +43,7 @@ class TForm : public TControlHost {
   // window is created, at once otherwise.
   void LoadStoredPicture(TPicture& picture, const std::string& className, std::span<const unsigned char> bytes);
   // The description is loaded: the creation's own work starts.
-  void StartCreationWork() {
-    if (creating_) creationWork_.Start();
-  }
+  void StartCreationWork();
   // Its loading failed: the creation ends with none of that work.
   void AbandonCreation();
 

@@ -1,6 +1,5 @@
 #include "toolkit/text_layout.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
@@ -79,5 +78,4 @@ TextExtent MeasureTextLayout(PangoLayout* layout) {
   return {logical.width, logical.height};
 }
 
-// A failure here is no failure: the first layout tries again and reports.
-void PrepareFontLibrary() noexcept { FcInit(); }
+void PrepareFontLibrary() { SharedContext(); }

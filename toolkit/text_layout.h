@@ -21,7 +21,7 @@ struct TextExtent {
 };
 TextExtent MeasureTextLayout(PangoLayout* layout);
 
-// Reads the font library's configuration and caches now, on any thread,
-// which the first layout's measuring would otherwise do on its own. At most
-// once, and before any layout is made.
-void PrepareFontLibrary() noexcept;
+// Makes the labels' font map now: Pango then reads the font library's
+// configuration and caches on a thread of its own, while the caller goes
+// on, instead of at the first layout's measuring. On the GUI thread.
+void PrepareFontLibrary();
