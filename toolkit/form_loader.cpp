@@ -152,11 +152,8 @@ PropertyTable<TImage> ImageProperties() {
   table["Visible"] = [](TImage& i, const ValueReader& v) { i.SetVisible(v.Boolean()); };
   table["Picture"] = [](TImage& i, const ValueReader& v) {
     const auto bytes = v.PictureBytes({"TPortableNetworkGraphic", "TJPEGImage"});
-    if (auto* form = dynamic_cast<TForm*>(i.Host())) {
-      form->LoadStoredPicture(i.Picture(), v.PictureClass(), bytes);
-    } else {
-      i.Picture().LoadFromData(v.PictureClass(), bytes);
-    }
+    // Every component of a description is made on its form (CreateComponent).
+    static_cast<TForm*>(i.Host())->LoadStoredPicture(i.Picture(), v.PictureClass(), bytes);
   };
   return table;
 }
