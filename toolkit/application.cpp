@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "runtime/error_report_text.h"
+#include "toolkit/default_icons.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/display_loss.h"
-#include "toolkit/icon.h"
 #include "toolkit/journal_line.h"
 #include "toolkit/modal_box.h"
 #include "toolkit/program_title.h"
@@ -64,12 +64,7 @@ TApplication::~TApplication() { DestroyComponents(); }
 
 void TApplication::Initialize() {
   const Resource* icon = FindResource("mainicon.ico");
-  if (!icon) return;  // a build without resources
-  try {
-    SetWindowIcons(nullptr, icon->bytes);
-  } catch (...) {
-    FailOutsideHandler(std::current_exception());
-  }
+  if (icon) KeepDefaultIcons(icon->bytes);  // none in a build without resources
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form) {

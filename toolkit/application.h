@@ -23,7 +23,9 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // The widget set is ready; sets the application icon from MAINICON.
+  // The widget set is ready; MAINICON becomes the application icon, the
+  // icons of every window without its own, decoded when the first such
+  // window comes (SettleDefaultIcons).
   void Initialize();
   // Creates a form of class T: the reference is set before construction,
   // cleared again when construction fails. A failure outside any handler is

@@ -2,11 +2,22 @@
 
 #include <gtk/gtk.h>
 
+#include "toolkit/default_icons.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/icon.h"
 #include "toolkit/screen.h"
 #include "toolkit/text_layout.h"
 #include "toolkit/unmanaged_window.h"
+
+namespace {
+
+bool HasOwnIcons(GtkWindow* window) {
+  GList* icons = gtk_window_get_icon_list(window);
+  g_list_free(icons);
+  return icons != nullptr;
+}
+
+}  // namespace
 
 void TForm::FinishCreation(bool applicationScaled) {
   const TWindowState stateBefore = windowState_;
@@ -19,6 +30,7 @@ void TForm::FinishCreation(bool applicationScaled) {
   }
   ApplyResolutionScaling(applicationScaled);
   EndCreation();
+  if (!HasOwnIcons(GTK_WINDOW(Widget()))) SettleDefaultIcons();
   gtk_widget_realize(Widget());
   ApplyPointerShape(cursor_);
 }

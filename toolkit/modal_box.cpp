@@ -1,5 +1,9 @@
 #include "toolkit/modal_box.h"
 
+#include "runtime/exceptions.h"
+#include "toolkit/default_icons.h"
+#include "toolkit/journal_line.h"
+#include "toolkit/program_title.h"
 #include "toolkit/unmanaged_window.h"
 
 namespace {
@@ -56,6 +60,14 @@ GtkWindow* ActiveWindow() {
 
 int RunMessageBox(GtkMessageType kind, const std::string& title, const std::string& text,
                   const std::vector<BoxButton>& buttons, int defaultResponse) {
+  // A box takes the application's icons; should they fail to decode, it
+  // comes all the same.
+  try {
+    SettleDefaultIcons();
+  } catch (const Exception& e) {
+    WriteJournalLine(ProgramTitle(), "the application's icon could not be read: " + e.Message(),
+                     JournalPriority::kWarning);
+  }
   GtkWindow* owner = ActiveWindow();
   GtkWidget* box =
       gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", WithLongLinesCut(text).c_str());

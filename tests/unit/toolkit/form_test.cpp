@@ -12,10 +12,12 @@
 #include "runtime/exceptions.h"
 #include "tests/unit/toolkit/test_display.h"
 #include "toolkit/application.h"
+#include "toolkit/default_icons.h"
 #include "toolkit/form_loader.h"
 #include "toolkit/gtk_handles.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
+#include "toolkit/resource.h"
 #include "toolkit/screen.h"
 
 namespace {
@@ -404,6 +406,34 @@ TEST_F(Form, StoredPictureThatCannotBeDecodedFailsTheCreation) {
   }
   EXPECT_TRUE(created.Logo->Picture().Empty());
   EXPECT_GT(created.Badge->Width(), 1) << "the labels still take their size";
+}
+
+int DefaultIconCount() {
+  GList* icons = gtk_window_get_default_icon_list();
+  const int count = static_cast<int>(g_list_length(icons));
+  g_list_free(icons);
+  return count;
+}
+
+// The application's icons are decoded only once a window comes that has
+// none of its own, and are in before it is realised.
+TEST_F(Form, ApplicationIconsComeWithTheFirstWindowWithoutIconsOfItsOwn) {
+  const Resource* application = FindResource("mainicon.ico");
+  ASSERT_NE(application, nullptr);
+  gtk_window_set_default_icon_list(nullptr);
+  KeepDefaultIcons(application->bytes);
+
+  std::string ownIcon = LogoAndBadge("logo.png");
+  ownIcon.insert(ownIcon.find("\n\n"), "\nIcon = TIcon form1_icon.ico");
+  TDescribedForm withIcon(nullptr);
+  ConstructForm(withIcon, ownIcon, false);
+  EXPECT_EQ(DefaultIconCount(), 0) << "a window with icons of its own needs none";
+
+  TDescribedForm without(nullptr);
+  ConstructForm(without, LogoAndBadge("logo.png"), false);
+  EXPECT_TRUE(gtk_widget_get_realized(without.Widget()));
+  EXPECT_EQ(DefaultIconCount(), 6) << "every image of the application's icon";
+  gtk_window_set_default_icon_list(nullptr);
 }
 
 TEST_F(Form, LabelFontsFollowTheScreenResolutionAfterOnCreate) {

@@ -1,12 +1,14 @@
 #include "toolkit/icon.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "runtime/exceptions.h"
+#include "toolkit/default_icons.h"
 #include "toolkit/resource.h"
 
 namespace {
@@ -84,6 +86,34 @@ TEST(Icon, DamagedIconFailsLoudly) {
   EXPECT_THROW(DecodeIcon(cut), Exception);
   const unsigned char notAnIcon[] = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};
   EXPECT_THROW(DecodeIcon(notAnIcon), Exception);
+}
+
+// Settling decodes the kept icons once; icons that cannot be decoded fail
+// it once and are dropped, leaving the icons as they were.
+TEST(Icon, KeptApplicationIconsAreDecodedOnceWhenSettled) {
+  gtk_window_set_default_icon_list(nullptr);
+  const Resource* window = FindResource("form1_icon.ico");
+  ASSERT_NE(window, nullptr);
+  const std::vector<unsigned char> cut(window->bytes.begin(), window->bytes.begin() + 30);
+  auto defaultIcons = [] {
+    GList* icons = gtk_window_get_default_icon_list();
+    const unsigned count = g_list_length(icons);
+    g_list_free(icons);
+    return count;
+  };
+
+  KeepDefaultIcons(cut);
+  EXPECT_THROW(SettleDefaultIcons(), Exception);
+  EXPECT_NO_THROW(SettleDefaultIcons());
+  EXPECT_EQ(defaultIcons(), 0u);
+
+  KeepDefaultIcons(window->bytes);
+  EXPECT_EQ(defaultIcons(), 0u) << "nothing is decoded before the settling";
+  SettleDefaultIcons();
+  EXPECT_EQ(defaultIcons(), 1u);
+  SettleDefaultIcons();
+  EXPECT_EQ(defaultIcons(), 1u);
+  gtk_window_set_default_icon_list(nullptr);
 }
 
 }  // namespace
