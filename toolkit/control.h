@@ -72,6 +72,9 @@ class TControl : public TComponent {
   // final colour: then the window may take it straight, with nothing ever
   // seen half drawn. Implies PaintsWholeBox.
   virtual bool PaintsEachPixelOnce() const { return false; }
+  // The display's pixmap that holds what Paint writes over the whole box,
+  // at the box's size, and its depth; 0 when there is none.
+  virtual unsigned long BoxPixmap(int& /*depth*/) const { return 0; }
   // Asks the window to repaint the control's box.
   void Invalidate();
   // The screen shows pixelsPerInch where the window was designed for

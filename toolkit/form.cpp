@@ -96,6 +96,7 @@ void TForm::Show() {
   visible_ = true;
   ApplyGeometry();
   if (windowState_ == TWindowState::wsFullScreen) gtk_window_fullscreen(GTK_WINDOW(Widget()));
+  UpdateWindowBackground();  // so that the display shows the slide as it maps the window
   gtk_widget_show(Widget());
   gtk_window_present(GTK_WINDOW(Widget()));
   ShowAgainWhileUnmanaged(GTK_WINDOW(Widget()));

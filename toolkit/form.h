@@ -120,6 +120,8 @@ class TForm : public TControlHost {
   void ApplyGeometry();
   void ApplyPointerShape(TCursor shape);
   void PaintArea(cairo_t* cr, const TRect& area);
+  // The window's background follows the slide under all of it (painting).
+  void UpdateWindowBackground();
   // Paints one control at its box, clipped to it.
   static void PaintControl(cairo_t* cr, TControl& control);
   // The index of the first control a paint of the area must draw: the

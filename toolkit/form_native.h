@@ -32,11 +32,15 @@ struct TForm::Native {
   // exposed area, may paint straight on the window; null when it all goes
   // through the back buffer.
   static GdkRegionPtr StraightPart(const TForm& form, const GdkRegion* region, std::size_t under);
+  // Gives the window the pixmap of the control that paints all of it, each
+  // pixel once, as its background; the style's background when none does.
+  void UpdateBackground(const TForm& form, GdkWindow* shown);
 
   GtkWidget* window = nullptr;
   GObjectPtr<GdkPixmap> backBuffer;
   CairoSurfacePtr backBufferSurface;
   GObjectPtr<GdkGC> copyContext;
+  bool slideBackground = false;        // the window's background is a control's pixmap
   std::optional<TCursor> shownCursor;  // the pointer shape last given to the window
   GdkCursorPtr blankCursor;
   GdkCursorPtr arrowCursor;

@@ -10,6 +10,9 @@
 #include "toolkit/dispatch.h"
 #include "toolkit/form_native.h"
 
+// Last: the X headers' macros would clash with the names above.
+#include <gdk/gdkx.h>
+
 // GDK gathers the areas asked for into one expose event, sent once the
 // handler that asked has returned, at its repaint priority. Before the
 // native window exists nothing needs painting: the expose that first shows
@@ -23,6 +26,7 @@ void TForm::InvalidateRect(const TRect& rect) {
 
 gboolean TForm::Native::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer self) {
   auto* form = static_cast<TForm*>(self);
+  form->native_->UpdateBackground(*form, gtk_widget_get_window(widget));
   Dispatch([&] { Paint(*form, gtk_widget_get_window(widget), event->region); });
   MarkStartup("painted");
   return TRUE;
@@ -61,6 +65,33 @@ void TForm::Native::Paint(TForm& form, GdkWindow* shown, const GdkRegion* region
     PaintControl(cr.get(), *form.controls_[under]);
     cairo_surface_flush(cairo_get_target(cr.get()));
   }
+}
+
+// The display fills a window with its background as it maps it and as it
+// uncovers it, before the first expose: with the slide there, the slide is
+// on screen that soon, the form's paint only adding what lies above it.
+// The pixmap is given again at every paint, never remembered by its
+// number: the display may hand that number out again once it is freed.
+void TForm::Native::UpdateBackground(const TForm& form, GdkWindow* shown) {
+  const TRect whole{0, 0, form.Width(), form.Height()};  // the window's size, once shown
+  const std::size_t under = form.FirstControlToPaint(whole);
+  unsigned long pixmap = 0;
+  if (under < form.controls_.size() && form.controls_[under]->BoundsRect() == whole &&
+      form.controls_[under]->PaintsEachPixelOnce()) {
+    int depth = 0;
+    pixmap = form.controls_[under]->BoxPixmap(depth);
+    if (depth != gdk_drawable_get_depth(shown)) pixmap = 0;
+  }
+  if (pixmap != 0) {
+    XSetWindowBackgroundPixmap(GDK_WINDOW_XDISPLAY(shown), GDK_WINDOW_XID(shown), pixmap);
+  } else if (slideBackground) {
+    gtk_style_set_background(gtk_widget_get_style(window), shown, GTK_STATE_NORMAL);
+  }
+  slideBackground = pixmap != 0;
+}
+
+void TForm::UpdateWindowBackground() {
+  if (GdkWindow* shown = gtk_widget_get_window(native_->window)) native_->UpdateBackground(*this, shown);
 }
 
 GdkRegionPtr TForm::Native::StraightPart(const TForm& form, const GdkRegion* region, std::size_t under) {

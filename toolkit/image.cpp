@@ -63,6 +63,13 @@ bool TImage::PaintsWholeBox() const {
   return streamed != nullptr && streamed->Opaque() && streamed->Extent() == box && picture_.DrawSize() == box;
 }
 
+unsigned long TImage::BoxPixmap(int& depth) const {
+  if (!PaintsWholeBox()) return 0;
+  const auto* streamed = static_cast<const PixmapStream*>(picture_.Streamed());
+  depth = streamed->Depth();
+  return streamed->XPixmap();
+}
+
 void TImage::Paint(cairo_t* cr) {
   if (picture_.Empty()) return;
   const imaging::Size size = picture_.DrawSize();

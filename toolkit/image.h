@@ -29,6 +29,7 @@ class TImage : public TControl {
   // pixmap in one go, each pixel once.
   bool PaintsWholeBox() const override;
   bool PaintsEachPixelOnce() const override { return PaintsWholeBox(); }
+  unsigned long BoxPixmap(int& depth) const override;
 
  protected:
   void BoundsChanged() override;

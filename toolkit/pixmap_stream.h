@@ -43,6 +43,9 @@ class PixmapStream final : public imaging::StripTarget {
   cairo_surface_t* Surface() const { return surface_.get(); }
   // Whether the pixmap holds no alpha: every pixel is drawn opaque.
   bool Opaque() const { return depth_ != kArgbDepth; }
+  // The display's pixmap and its depth.
+  unsigned long XPixmap() const { return pixmap_; }
+  int Depth() const { return depth_; }
 
  private:
   static constexpr int kArgbDepth = 32;

@@ -32,9 +32,9 @@ void WriteShow(const ShowFiles& files = {});
 inline Rect LogoBox(int screenWidth) { return {screenWidth - 435, 25, 400, 130}; }
 inline Rect ShadowBox(int screenWidth) { return {screenWidth - 428, 32, 400, 130}; }
 
-// Waits until the program's main window is shown and slide 1 is painted
-// (at the top left corner); the window, or nullopt (the test then fails
-// with program.Describe()).
+// Waits until the program's main window is shown and painted: slide 1 at
+// the top left corner, the logo in its box; the window, or nullopt (the
+// test then fails with program.Describe()).
 std::optional<XWindow> WaitForShow(const XServer& x, Program& program);
 
 // The pointer rests at (x, y) and its shape has been decided by the program

@@ -323,6 +323,45 @@ TEST_F(Form, SlidePaintedStraightKeepsWhatLiesAboveIt) {
   EXPECT_TRUE(PixelIs(Snapshot(form.Widget()), 25, 5, {0, 255, 0})) << "slide where the shade was";
 }
 
+// What the display shows where it fills the window with its background,
+// as it does when it uncovers part of the window, before any paint.
+Snapshot Cleared(GtkWidget* widget) {
+  ClearToBackground(widget);
+  return Snapshot(widget);
+}
+
+// A slide that covers the window and paints each pixel once is also the
+// window's background: the display shows it as it maps the window, before
+// the form has painted anything, under what lies above it too. The next
+// slide takes its place; once no slide covers the window, the window's
+// background is the style's again.
+TEST_F(Form, SlideCoveringTheWindowIsItsBackground) {
+  TTestForm form(nullptr);
+  TImage* slide = RedFormWithSlide(form);
+  slide->SetBounds({0, 0, 80, 50});
+  auto* badge = new TLabel(&form);
+  badge->SetBounds({50, 30, 10, 10});
+  badge->SetColor(0xFFFFFF);
+  badge->SetAutoSize(false);
+  LoadFromPassingFile(*slide, "first_slide.jpg", SolidPicture("jpeg", 8, 5, 0x0000FFFF));  // blue
+  ConstructForm(form, Application->Scaled());
+  form.Show();
+  const Snapshot mapped(form.Widget());  // no expose handled yet
+  EXPECT_TRUE(PixelIs(mapped, 5, 5, {0, 0, 255}));
+  EXPECT_TRUE(PixelIs(mapped, 55, 35, {0, 0, 255})) << "the slide where the label will be";
+  RunLoopUntilSettled();
+  EXPECT_TRUE(PixelIs(Snapshot(form.Widget()), 55, 35, {255, 255, 255})) << "the label once painted";
+
+  LoadFromPassingFile(*slide, "second_slide.jpg", SolidPicture("jpeg", 8, 5, 0x00FF00FF));  // green
+  RunLoopUntilSettled();
+  EXPECT_TRUE(PixelIs(Cleared(form.Widget()), 55, 35, {0, 255, 0}));
+
+  slide->SetBounds({0, 0, 20, 10});
+  RunLoopUntilSettled();
+  const GdkColor& style = gtk_widget_get_style(form.Widget())->bg[GTK_STATE_NORMAL];
+  EXPECT_TRUE(PixelIs(Cleared(form.Widget()), 5, 5, {style.red >> 8, style.green >> 8, style.blue >> 8}));
+}
+
 // No pixmap side may pass 32767: a picture drawn wider keeps its bitmap.
 TEST_F(Form, FileWiderThanAnyPixmapStaysABitmap) {
   TTestForm form(nullptr);

@@ -7,6 +7,9 @@
 #include "tests/processes/xvfb.h"
 #include "toolkit/application.h"
 
+// Last: the X headers' macros would clash with the names above.
+#include <gdk/gdkx.h>
+
 void UseTestDisplay() {
   static std::unique_ptr<e2e::Xvfb> server;
   if (server) return;
@@ -76,4 +79,9 @@ void WhenMessageBoxOpens(std::function<void(GtkMessageDialog*)> act) {
         return G_SOURCE_REMOVE;
       },
       pending);
+}
+
+void ClearToBackground(GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  XClearArea(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), 0, 0, 0, 0, False);
 }

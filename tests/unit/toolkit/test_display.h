@@ -20,6 +20,10 @@ bool RunLoopUntil(const std::function<bool()>& done, int watchdogMs = 5000);
 // with the events it sends back).
 void RunLoopUntilSettled();
 
+// Has the display fill the whole window with the window's background, as
+// it does where it uncovers the window; no expose follows.
+void ClearToBackground(GtkWidget* widget);
+
 // The message box that is open, or null.
 GtkMessageDialog* OpenMessageBox();
 // Clicks the box's button with that label or stock id.
