@@ -34,6 +34,7 @@ struct TForm::Native {
   static GdkRegionPtr StraightPart(const TForm& form, const GdkRegion* region, std::size_t under);
   // Gives the window the pixmap of the control that paints all of it, each
   // pixel once, as its background; the style's background when none does.
+  // Called as the window is shown and at every paint of all of it.
   void UpdateBackground(const TForm& form, GdkWindow* shown);
 
   GtkWidget* window = nullptr;

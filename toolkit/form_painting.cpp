@@ -26,7 +26,14 @@ void TForm::InvalidateRect(const TRect& rect) {
 
 gboolean TForm::Native::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer self) {
   auto* form = static_cast<TForm*>(self);
-  form->native_->UpdateBackground(*form, gtk_widget_get_window(widget));
+  // A new slide, or a slide's box changed, repaints the whole window; a
+  // clock tick only its own box.
+  GdkRectangle exposed;
+  gdk_region_get_clipbox(event->region, &exposed);
+  if (exposed.x <= 0 && exposed.y <= 0 && exposed.x + exposed.width >= form->Width() &&
+      exposed.y + exposed.height >= form->Height()) {
+    form->native_->UpdateBackground(*form, gtk_widget_get_window(widget));
+  }
   Dispatch([&] { Paint(*form, gtk_widget_get_window(widget), event->region); });
   MarkStartup("painted");
   return TRUE;
@@ -70,8 +77,9 @@ void TForm::Native::Paint(TForm& form, GdkWindow* shown, const GdkRegion* region
 // The display fills a window with its background as it maps it and as it
 // uncovers it, before the first expose: with the slide there, the slide is
 // on screen that soon, the form's paint only adding what lies above it.
-// The pixmap is given again at every paint, never remembered by its
-// number: the display may hand that number out again once it is freed.
+// The pixmap is given again at every paint of the whole window, never
+// remembered by its number: the display may hand that number out again
+// once it is freed.
 void TForm::Native::UpdateBackground(const TForm& form, GdkWindow* shown) {
   const TRect whole{0, 0, form.Width(), form.Height()};  // the window's size, once shown
   const std::size_t under = form.FirstControlToPaint(whole);
