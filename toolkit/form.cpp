@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "runtime/startup_marks.h"
 #include "toolkit/default_icons.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/icon.h"
@@ -100,4 +101,5 @@ void TForm::Show() {
   gtk_widget_show(Widget());
   gtk_window_present(GTK_WINDOW(Widget()));
   ShowAgainWhileUnmanaged(GTK_WINDOW(Widget()));
+  MarkStartup("shown");
 }
