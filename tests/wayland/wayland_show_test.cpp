@@ -22,16 +22,26 @@ inline constexpr const char* kWaylandBlankingLine =
 
 class WaylandShow : public SandboxedTest, public ::testing::WithParamInterface<CompositorKind> {};
 
-// The output once the slide is up at its centre; empty if it never is.
-RgbImage WaitForSlideOnOutput(const Compositor& compositor) {
+// Whether the output shows the painted show: the slide at its centre and
+// the logo's white in its box (the slide shows first, as the window's
+// background, the logo once the window has painted).
+bool ShowPainted(const RgbImage& screen) {
+  if (screen.empty() || !Near(screen.at(screen.width() / 2, screen.height() / 2), kSlideColour, kJpegTolerance))
+    return false;
+  const Rect logo = LogoBox(screen.width());
+  return screen.Count(logo.x, logo.y, logo.width, logo.height, kWhite, 8) > 0;
+}
+
+// The output once the show is painted on it; empty if it never is.
+RgbImage WaitForShowOnOutput(const Compositor& compositor) {
   RgbImage screen;
   WaitUntil(
       [&] {
         screen = compositor.Screenshot();
-        return Near(screen.at(screen.width() / 2, screen.height() / 2), kSlideColour, kJpegTolerance);
+        return ShowPainted(screen);
       },
       kPatience, std::chrono::milliseconds(100));
-  return Near(screen.at(screen.width() / 2, screen.height() / 2), kSlideColour, kJpegTolerance) ? screen : RgbImage{};
+  return ShowPainted(screen) ? screen : RgbImage{};
 }
 
 TEST_P(WaylandShow, FillsTheOutputWithSlideLogoClockAndBadge) {
@@ -40,7 +50,7 @@ TEST_P(WaylandShow, FillsTheOutputWithSlideLogoClockAndBadge) {
   Program program(compositor);
   const auto window = program.WaitForMainWindow();
   ASSERT_TRUE(window) << program.Describe() << compositor.Describe();
-  const RgbImage screen = WaitForSlideOnOutput(compositor);
+  const RgbImage screen = WaitForShowOnOutput(compositor);
   if (screen.empty()) SaveArtifact(compositor.Screenshot(), "output");
   ASSERT_FALSE(screen.empty()) << "the slide never showed at the output's centre";
   const int w = screen.width();
@@ -65,7 +75,7 @@ TEST_P(WaylandShow, TypedKeyEndsTheShow) {
   Compositor compositor(GetParam());
   Program program(compositor);
   ASSERT_TRUE(program.WaitForMainWindow()) << program.Describe() << compositor.Describe();
-  ASSERT_FALSE(WaitForSlideOnOutput(compositor).empty());
+  ASSERT_FALSE(WaitForShowOnOutput(compositor).empty());
   TapKey(compositor.display(), XK_q);
   EXPECT_EQ(program.WaitForExit(), 0) << program.Describe();
   // Blanking is the compositor's: the show says so, once.
