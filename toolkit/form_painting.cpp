@@ -13,6 +13,22 @@
 // Last: the X headers' macros would clash with the names above.
 #include <gdk/gdkx.h>
 
+namespace {
+
+// Whether two boxes share at least one pixel.
+bool Overlap(const TRect& a, const TRect& b) {
+  return std::max(a.Left, b.Left) < std::min(a.Left + a.Width, b.Left + b.Width) &&
+         std::max(a.Top, b.Top) < std::min(a.Top + a.Height, b.Top + b.Height);
+}
+
+// Whether a box holds the whole of an area.
+bool Holds(const TRect& box, const TRect& area) {
+  return box.Left <= area.Left && box.Top <= area.Top && area.Left + area.Width <= box.Left + box.Width &&
+         area.Top + area.Height <= box.Top + box.Height;
+}
+
+}  // namespace
+
 // GDK gathers the areas asked for into one expose event, sent once the
 // handler that asked has returned, at its repaint priority. Before the
 // native window exists nothing needs painting: the expose that first shows
@@ -26,14 +42,6 @@ void TForm::InvalidateRect(const TRect& rect) {
 
 gboolean TForm::Native::OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer self) {
   auto* form = static_cast<TForm*>(self);
-  // A new slide, or a slide's box changed, repaints the whole window; a
-  // clock tick only its own box.
-  GdkRectangle exposed;
-  gdk_region_get_clipbox(event->region, &exposed);
-  if (exposed.x <= 0 && exposed.y <= 0 && exposed.x + exposed.width >= form->Width() &&
-      exposed.y + exposed.height >= form->Height()) {
-    form->native_->UpdateBackground(*form, gtk_widget_get_window(widget));
-  }
   Dispatch([&] { Paint(*form, gtk_widget_get_window(widget), event->region); });
   MarkStartup("painted");
   return TRUE;
@@ -49,6 +57,9 @@ void TForm::Native::Paint(TForm& form, GdkWindow* shown, const GdkRegion* region
   GdkRectangle clipbox;
   gdk_region_get_clipbox(region, &clipbox);
   const TRect area{clipbox.x, clipbox.y, clipbox.width, clipbox.height};
+  // A new slide, or a slide's box changed, repaints the whole window; a
+  // clock tick only its own box.
+  if (Holds(area, {0, 0, form.Width(), form.Height()})) form.native_->UpdateBackground(form, shown);
   const std::size_t under = form.FirstControlToPaint(area);
   GdkRegionPtr straight = StraightPart(form, region, under);
   GdkRegionPtr buffered(gdk_region_copy(region));
@@ -142,22 +153,6 @@ void TForm::Native::ShowFromBackBuffer(GdkWindow* shown, GdkRegion* region) {
   gdk_draw_drawable(shown, copyContext.get(), backBuffer.get(), extents.x, extents.y, extents.x, extents.y,
                     extents.width, extents.height);
 }
-
-namespace {
-
-// Whether two boxes share at least one pixel.
-bool Overlap(const TRect& a, const TRect& b) {
-  return std::max(a.Left, b.Left) < std::min(a.Left + a.Width, b.Left + b.Width) &&
-         std::max(a.Top, b.Top) < std::min(a.Top + a.Height, b.Top + b.Height);
-}
-
-// Whether a box holds the whole of an area.
-bool Holds(const TRect& box, const TRect& area) {
-  return box.Left <= area.Left && box.Top <= area.Top && area.Left + area.Width <= box.Left + box.Width &&
-         area.Top + area.Height <= box.Top + box.Height;
-}
-
-}  // namespace
 
 // The topmost control that paints all of its box over the whole area hides
 // everything under it there (the clock's label, repainted every second).

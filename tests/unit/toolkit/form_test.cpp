@@ -121,6 +121,14 @@ class Form : public testing::Test {
     RequireDerivedFormResource = false;
   }
 
+  // A white 10 x 10 label at (50, 30), fixed in size.
+  static void WhiteBadge(TTestForm& form) {
+    auto* badge = new TLabel(&form);
+    badge->SetBounds({50, 30, 10, 10});
+    badge->SetColor(0xFFFFFF);
+    badge->SetAutoSize(false);
+  }
+
   // An 80 x 50 red form with a slide image stretched over 30 x 20 at its
   // top left.
   TImage* RedFormWithSlide(TTestForm& form) {
@@ -289,10 +297,7 @@ TEST_F(Form, SlidePaintedStraightKeepsWhatLiesAboveIt) {
   shade->SetBounds({20, 0, 20, 20});
   shade->SetStretch(true);
   shade->Picture().LoadFromData("TPortableNetworkGraphic", SolidPng(1, 1, 0x00000080));  // half black
-  auto* badge = new TLabel(&form);
-  badge->SetBounds({50, 30, 10, 10});
-  badge->SetColor(0xFFFFFF);
-  badge->SetAutoSize(false);
+  WhiteBadge(form);
   LoadFromPassingFile(*slide, "first_slide.jpg", SolidPicture("jpeg", 8, 5, 0x0000FFFF));  // blue
   ASSERT_TRUE(slide->PaintsEachPixelOnce());
   ShowAndSettle(form);
@@ -339,10 +344,7 @@ TEST_F(Form, SlideCoveringTheWindowIsItsBackground) {
   TTestForm form(nullptr);
   TImage* slide = RedFormWithSlide(form);
   slide->SetBounds({0, 0, 80, 50});
-  auto* badge = new TLabel(&form);
-  badge->SetBounds({50, 30, 10, 10});
-  badge->SetColor(0xFFFFFF);
-  badge->SetAutoSize(false);
+  WhiteBadge(form);
   LoadFromPassingFile(*slide, "first_slide.jpg", SolidPicture("jpeg", 8, 5, 0x0000FFFF));  // blue
   ConstructForm(form, Application->Scaled());
   form.Show();
