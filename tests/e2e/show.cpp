@@ -24,10 +24,7 @@ bool LogoShown(Display* display, const XWindow& window) {
   }
   if (box.width <= 0) return true;  // off the screen: nothing to wait for
   const RgbImage shown = CaptureScreen(display, box);
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x)
-      if (Near(shown.at(x, y), kWhite, kJpegTolerance)) return true;
-  return false;
+  return shown.Count(0, 0, shown.width(), shown.height(), kWhite, kJpegTolerance) > 0;
 }
 
 }  // namespace
